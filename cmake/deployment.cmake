@@ -1,0 +1,13 @@
+# Deployment values, kept in one place and set at build time (cmake -DLUNVAR_SERVICE_ORIGIN=… ).
+# The defaults use the reserved .invalid domain so that a development build cannot reach a real host, except
+# the portal address, which is the lawyer portal's root page.
+set(LUNVAR_SERVICE_ORIGIN "https://panel.morvena.invalid/" CACHE STRING "The maker's web service origin, ending in /")
+set(LUNVAR_UPDATE_HOST_PRIMARY "https://indir.morvena.invalid" CACHE STRING "First update download host")
+set(LUNVAR_UPDATE_HOST_SECONDARY "https://indir2.morvena.invalid" CACHE STRING "Second update download host")
+# Base64 of a minisign public key; the placeholder's key is all zeros, which verifies nothing.
+set(LUNVAR_UPDATE_PUBKEY
+    "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgNEM1NTRFNTY0MTUyMDAwMQpSV1FCQUZKQlZrNVZUQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQQo="
+    CACHE STRING "Update signature public key (Base64 of a minisign public key)")
+set(LUNVAR_PORTAL_ADDRESS "https://avukat.uyap.gov.tr/" CACHE STRING "The lawyer portal's root page")
+set(LUNVAR_CARD_DRIVER_SUPPORT "https://kart-destek.morvena.invalid/" CACHE STRING "Card-driver vendor's support page")
+set(LUNVAR_STORE_PRODUCT_ID "9NLUNVAR0000" CACHE STRING "Store product identifier of the Windows edition")

@@ -1,0 +1,42 @@
+#include "app/backend_choice.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "backend/fake/fake_app.h"
+#include "backend/posix/posix_launcher.h"
+#include "backend/posix/posix_paths.h"
+#include "config/app_config.h"
+#ifdef LUNVAR_HAS_GTK
+#include "backend/gtk/gtk_backend.h"
+#endif
+
+namespace lunvar {
+
+namespace {
+// The in-memory backend on the real clock, real processes and real folders: it runs everything but draws
+// nothing, for machines without a desktop.
+std::unique_ptr<Backend> headless() {
+  auto app = std::make_unique<fake::FakeApp>(std::make_unique<SteadyClock>(), posix::make_launcher());
+  if (auto d = posix::app_local_data_dir()) app->data_dir = *d;
+  if (auto e = posix::own_executable()) app->executable = *e;
+  if (auto r = posix::resource_path("")) app->resource_dir = *r;
+  app->version = std::string(config::kVersion);
+  std::fprintf(stderr, "[lunvar] masaüstü yok: pencereler ve tepsi bellekte tutuluyor (çıkmak için Ctrl+C)\n");
+  return app;
+}
+}  // namespace
+
+std::unique_ptr<Backend> secili_arka_uc() {
+  const char* choice = std::getenv("LUNVAR_BACKEND");
+  const bool want_fake = choice != nullptr && std::string(choice) == "fake";
+#ifdef LUNVAR_HAS_GTK
+  if (!want_fake) return gtk::make_backend();
+#else
+  (void)want_fake;
+#endif
+  return headless();
+}
+
+}  // namespace lunvar

@@ -1,0 +1,43 @@
+#include "app/setup_sequence.h"
+
+#include "core/core_state.h"
+#include "core/launch.h"
+#include "core/watchdog.h"
+#include "paths/gunluk.h"
+#include "repair/bundle_repair.h"
+#include "runtime/app_handle.h"
+#include "update/update_check.h"
+#include "uyap/watcher.h"
+#include "windows/safety_net.h"
+#include "windows/tray_menu.h"
+
+namespace lunvar {
+
+namespace {
+#ifdef __APPLE__
+constexpr const char* kIsletimSistemi = "macos";
+#else
+constexpr const char* kIsletimSistemi = "linux";
+#endif
+}  // namespace
+
+Status kurulum(AppHandle& app) {
+  gunluk_kur(app);
+  gunluk("[lunvar] kabuk açıldı (sürüm " + app.app_version() + ", " + kIsletimSistemi + ")");
+  macos_onar(app);
+  pencere_guvenlik_agi(app);
+  // The watchdog starts before the first launch and must expect no core for a while.
+  cekirdek_nobetcisi(app);
+  if (auto core = spawn_core(app); core) {
+    std::lock_guard lock(core_process().mu);
+    core_process().handle = *core;  // one already there (a fast watchdog restart) is released, not killed
+  } else {
+    gunluk("[lunvar] çekirdek başlatılamadı: " + core.error());
+  }
+  if (auto tray = tepsi_kur(app); !tray) return tray;
+  spawn_uyap_watcher(app);
+  spawn_update_check(app);
+  return {};
+}
+
+}  // namespace lunvar

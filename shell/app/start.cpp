@@ -1,0 +1,100 @@
+#include "app/start.h"
+
+#include <pthread.h>
+
+#include <cstdio>
+
+#include "app/instance_lock.h"
+#include "app/setup_sequence.h"
+#include "commands/command_table.h"
+#include "config/app_config.h"
+#include "config/embedded_assets.h"
+#include "core/agent_port.h"
+#include "core/core_state.h"
+#include "core/stop.h"
+#include "profiles/profile_name.h"
+#include "windows/close_request.h"
+
+namespace lunvar {
+
+namespace {
+constexpr size_t kConfigThreadStack = 8 * 1024 * 1024;
+constexpr int kConfigFailedStatus = 101;
+
+struct Materialised {
+  WindowDesc main_window;
+  bool ok = false;
+  std::string error;
+};
+
+// Builds the configuration and checks that every embedded page and the icon decode.
+void* materialise(void* out) {
+  auto* m = static_cast<Materialised*>(out);
+  m->main_window = config::main_window();
+  for (const char* page : {"/index.html", "/uyap-inject.js", "/uyap-gozlem.js"}) {
+    if (auto p = gomulu_sayfa(page); !p) {
+      m->error = p.error();
+      return nullptr;
+    }
+  }
+  if (varsayilan_simge().empty()) {
+    m->error = "varsayılan pencere simgesi çözülemedi";
+    return nullptr;
+  }
+  m->ok = true;
+  return nullptr;
+}
+
+// Runs materialise on a worker thread with an 8 MiB stack and waits for it.
+bool materialise_on_worker(Materialised& m) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kConfigThreadStack);
+  pthread_t worker;
+  const int rc = pthread_create(&worker, &attr, materialise, &m);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    std::fprintf(stderr, "unable to create thread with 8MiB stack\n");
+    return false;
+  }
+  pthread_join(worker, nullptr);
+  return true;
+}
+}  // namespace
+
+int kabuk_baslat(const std::vector<std::string>& args, const BackendFactory& make_backend) {
+  komut_satiri_kur(args);
+  const std::string profil = profil_adi();
+  if (!kilidi_al()) {
+    std::fprintf(stderr, "[lunvar] '%s' profili zaten açık (port %u) — ikinci örnek açılmadı.\n", profil.c_str(),
+                 static_cast<unsigned>(agent_port()));
+    return 0;
+  }
+
+  std::unique_ptr<Backend> backend = make_backend();
+  if (!backend) {
+    std::fprintf(stderr, "Morvena Lunvar penceresi başlatılamadı: masaüstü açılamadı\n");
+    return kConfigFailedStatus;
+  }
+  paylasilan_durumu_kaydet();
+  Backend& app = *backend;
+  auto table = std::make_shared<CommandTable>(komut_tablosu());
+  app.set_command_handler([&app, table](const CommandCall& call, CommandReply reply) {
+    table->dispatch(app, call, reply);
+  });
+  app.set_setup_hook([&app] { return kurulum(app); });
+  app.set_close_request_handler([&app](const std::string& label) { return pencere_kapatma_istegi(app, label); });
+
+  Materialised m;
+  if (!materialise_on_worker(m)) return kConfigFailedStatus;
+  if (!m.ok) {
+    std::fprintf(stderr, "[lunvar] uygulama bağlamı oluşturulurken çöktü (generated application context panicked "
+                         "during creation): %s\n", m.error.c_str());
+    return kConfigFailedStatus;
+  }
+  // Whatever asks for the exit, every core the shell started is stopped first.
+  app.set_exit_requested_handler([&app] { cekirdegi_durdur(app); });
+  return app.run(m.main_window);
+}
+
+}  // namespace lunvar

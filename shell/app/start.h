@@ -1,0 +1,17 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/app_handle.h"
+
+namespace lunvar {
+
+using BackendFactory = std::function<std::unique_ptr<Backend>()>;
+
+// Process entry after main(): the instance lock, the application assembled on the backend the factory
+// makes, and the event loop. Returns the process's exit status.
+int kabuk_baslat(const std::vector<std::string>& args, const BackendFactory& make_backend);
+
+}  // namespace lunvar
