@@ -32,7 +32,9 @@ std::unique_ptr<Backend> secili_arka_uc() {
   const char* choice = std::getenv("LUNVAR_BACKEND");
   const bool want_fake = choice != nullptr && std::string(choice) == "fake";
 #ifdef LUNVAR_HAS_GTK
-  if (!want_fake) return gtk::make_backend();
+  if (!want_fake) {
+    if (auto desktop = gtk::make_backend()) return desktop;  // null when no display can be opened
+  }
 #else
   (void)want_fake;
 #endif
