@@ -1,0 +1,73 @@
+'use strict';
+// Opens fixture pages the way the shell's UYAP window does: the configuration line plus the reader script,
+// injected into every frame before the page's own scripts.
+const fs = require('node:fs');
+const path = require('node:path');
+
+const READER_PATH = path.join(__dirname, '..', '..', '..', 'ui', 'uyap-inject.js');
+const READER = fs.readFileSync(READER_PATH, 'utf8');
+
+function startupScript(port, token, script = READER) {
+  return "window.__MRV_UYAP_CFG__={agent:'http://127.0.0.1:" + port + "',token:" + JSON.stringify(token) +
+    '};\n' + script;
+}
+
+// clock: install the browser's fake clock before the reader, so the reader's timers are the fake ones.
+async function readerPage(browser, core, { clock = false, injections = 1, token } = {}) {
+  const context = await browser.newContext({ viewport: { width: 1180, height: 820 } });
+  if (clock) await context.clock.install({ time: new Date('2025-03-01T09:00:00Z') });
+  const script = startupScript(core.port, token === undefined ? core.durum.token : token);
+  for (let i = 0; i < injections; i++) await context.addInitScript({ content: script });
+  const page = await context.newPage();
+  return { context, page };
+}
+
+// Waits, without touching the page's clock, until the test holds; for answers that travel over the
+// network. Never used to measure a page timer.
+async function until(test, { sure = 10000, aciklama = 'koşul' } = {}) {
+  const son = Date.now() + sure;
+  for (;;) {
+    const v = await test();
+    if (v) return v;
+    if (Date.now() > son) throw new Error(`Beklenen gerçekleşmedi: ${aciklama}`);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
+
+const durumMetni = (page) => page.evaluate(() => {
+  const d = document.getElementById('mrv-uyap-durum');
+  return d ? d.textContent : null;
+});
+
+module.exports = { READER, startupScript, readerPage, until, durumMetni };
+
+// Presses the toolbar button and waits for the sync job's report; returns the rows sent per kind.
+async function senkronla(page, core, { sure = 20000 } = {}) {
+  const once = core.isSonuclari('senkron').length;
+  await page.click('#mrv-uyap-btn');
+  await until(() => core.isSonuclari('senkron').length > once, { sure, aciklama: 'senkron raporu' });
+  return sonSenkron(core);
+}
+
+function sonSenkron(core) {
+  const raporlar = core.isSonuclari('senkron');
+  const rapor = raporlar[raporlar.length - 1].govde.sonuc;
+  const veri = {};
+  for (const k of core.veriler()) veri[k.govde.kind] = k.govde;
+  return { rapor, veri };
+}
+
+// Hands the reader a command through its poll: the next poll is 3 s of page time away.
+async function komutla(page, core, komut) {
+  await until(() => core.cagrilar('/uyap/mod').length > 0, { aciklama: 'mod sorgusu' });
+  await page.evaluate(() => 0);
+  await page.evaluate(() => 0);
+  const once = core.cagrilar('/uyap/komut').length;
+  core.durum.komutlar.push(komut);
+  await page.clock.runFor(3000);
+  await until(() => core.cagrilar('/uyap/komut').length > once, { aciklama: 'komut yoklaması' });
+}
+
+module.exports.senkronla = senkronla;
+module.exports.sonSenkron = sonSenkron;
+module.exports.komutla = komutla;
