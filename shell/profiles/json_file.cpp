@@ -37,7 +37,7 @@ nlohmann::json json_nesne_oku(const std::filesystem::path& file) {
 
 void bozuk_dosyayi_ayir(const std::filesystem::path& file) {
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec) || read_object(file)) return;
+  if (!std::filesystem::is_regular_file(file, ec) || read_object(file)) return;
   std::filesystem::rename(file, file.string() + ".bozuk", ec);
 }
 

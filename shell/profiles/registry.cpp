@@ -18,7 +18,7 @@ bool is_port_offset(const nlohmann::json& v) {
 
 std::vector<std::pair<std::string, uint16_t>> profiller() {
   nlohmann::json kayit = json_nesne_oku(registry_file());
-  kayit[kVarsayilanProfil] = 0;
+  kayit[kVarsayilanProfil] = 0U;
   std::vector<std::pair<std::string, uint16_t>> out;
   for (const auto& [ad, ofset] : kayit.items()) {
     // An entry that is not a 16-bit offset is passed over; the others still count.

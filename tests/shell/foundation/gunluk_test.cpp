@@ -1,0 +1,85 @@
+#include "paths/gunluk.h"
+
+#include <gtest/gtest.h>
+
+#include "temp_home.h"
+
+namespace lunvar {
+namespace {
+
+using testing::read_text;
+using testing::write_text;
+
+class Gunluk : public ::testing::Test {
+ protected:
+  void SetUp() override { testing_only::gunluk_sifirla(); }
+  void TearDown() override { testing_only::gunluk_sifirla(); }
+  testing::TempHome home;
+  std::filesystem::path log() const { return home.dir() / "kabuk.log"; }
+};
+
+// The line as the file holds it, without its time stamp.
+std::string without_stamp(const std::string& line) { return line.substr(line.find(' ') + 1); }
+
+TEST_F(Gunluk, BeforeSetUpALineReachesStandardErrorOnly) {
+  ::testing::internal::CaptureStderr();
+  gunluk("[lunvar] erken");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[lunvar] erken\n");
+  EXPECT_FALSE(gunluk_yolu().has_value());
+}
+
+TEST_F(Gunluk, WritesTimeStampSpaceMessageAndNothingIsTrimmed) {
+  gunluk_yolu_kur(log());
+  ::testing::internal::CaptureStderr();
+  gunluk("[lunvar] bir");
+  gunluk("iki\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[lunvar] bir\niki\n\n");
+  const std::string text = read_text(log());
+  const auto first_space = text.find(' ');
+  const std::string stamp = text.substr(0, first_space);
+  ASSERT_FALSE(stamp.empty());
+  EXPECT_EQ(stamp.find_first_not_of("0123456789"), std::string::npos);
+  EXPECT_GT(std::stoll(stamp), 1'700'000'000);
+  EXPECT_EQ(without_stamp(text), "[lunvar] bir\n" + stamp + " iki\n\n");
+}
+
+TEST_F(Gunluk, EmptiesTheFileOnlyWhenItIsLargerThanTheLimit) {
+  gunluk_yolu_kur(log());
+  for (const uintmax_t size : {kGunlukSinir, kGunlukSinir + 1}) {
+    write_text(log(), std::string(size, 'x'));
+    ::testing::internal::CaptureStderr();
+    gunluk("[lunvar] sonraki");
+    ::testing::internal::GetCapturedStderr();
+    const std::string text = read_text(log());
+    if (size == kGunlukSinir) {
+      EXPECT_EQ(text.size(), size + without_stamp(text.substr(size)).size() + text.substr(size).find(' ') + 1);
+      EXPECT_EQ(text.substr(0, size), std::string(size, 'x'));
+    } else {
+      EXPECT_EQ(without_stamp(text), "[lunvar] sonraki\n") << "the next line must be the file's only line";
+    }
+  }
+}
+
+TEST_F(Gunluk, SetUpOnceAndNeverFailsOnABadPath) {
+  gunluk_yolu_kur(home.dir() / "klasor");
+  std::filesystem::create_directories(home.dir() / "klasor");  // the log path is a directory
+  gunluk_yolu_kur(log());                                       // a second set is ignored
+  EXPECT_EQ(gunluk_yolu(), home.dir() / "klasor");
+  ::testing::internal::CaptureStderr();
+  gunluk("[lunvar] yine de");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[lunvar] yine de\n");
+  EXPECT_FALSE(std::filesystem::exists(log()));
+}
+
+TEST_F(Gunluk, AFolderThatCannotHoldTheFileLosesTheFileLineButNotStandardError) {
+  // The log folder's name is taken by a plain file, which no user (root included) can write into.
+  write_text(home.dir() / "gunluk", "dosya");
+  gunluk_yolu_kur(home.dir() / "gunluk" / "kabuk.log");
+  ::testing::internal::CaptureStderr();
+  gunluk("[lunvar] yazılamadı");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[lunvar] yazılamadı\n");
+  EXPECT_EQ(read_text(home.dir() / "gunluk"), "dosya");
+}
+
+}  // namespace
+}  // namespace lunvar
