@@ -888,7 +888,8 @@
     taraflar: { gerekli: ['sifat', 'ad'], yasak: ['tutar', 'kalem', 'evrakTuru'], sekme: ['taraf'], pencere: true },
     evraklar: { gerekli: ['evrakTuru'], yasak: ['kalem', 'sifat'], sekme: ['evrak'], pencere: true },
     tahsilatlar: { gerekli: ['tarih', 'tutar'], yasak: ['sifat', 'evrakTuru'], sekme: ['tah', 'red', 'tahsilat'], pencere: true },
-    hesap: { gerekli: ['kalem', 'tutar'], yasak: ['sifat', 'evrakTuru'], sekme: ['hesap', 'odeme'], pencere: true },
+    // "Dosya Hesabı" normalises to "dosya hesabi", which "hesap" alone never matches.
+    hesap: { gerekli: ['kalem', 'tutar'], yasak: ['sifat', 'evrakTuru'], sekme: ['hesap', 'hesab', 'odeme'], pencere: true },
     kunye: { gerekli: [], yasak: [], sekme: ['dosya bilgileri', 'dosya bilgi', 'genel bilgi'], pencere: true },
     notlar: { gerekli: [], yasak: [], sekme: ['kisisel not', 'notlar'], pencere: true },
   };
@@ -910,22 +911,33 @@
     }
     var modal = acikModal();
     var baglam = modal ? modalBaglam(modal) : null;
+    var panelVar = false;
     if (!tablo && kural.sekme.length && modal) {
       var panelTablo = null;
       for (var i = 0; i < kural.sekme.length && !panelTablo; i++) {
         var panel = sekmePaneli(modal, [kural.sekme[i]]);
-        if (panel) panelTablo = pickDataTable(panel, kural.gerekli, kural.yasak);
+        if (panel) {
+          panelVar = true;
+          panelTablo = pickDataTable(panel, kural.gerekli, kural.yasak);
+        }
       }
       var pencereTablo = pickDataTable(modal, kural.gerekli, kural.yasak);
       if (panelTablo && pencereTablo && panelTablo !== pencereTablo) {
         var pp = tabloOlc(pencereTablo, kural.gerekli, kural.yasak).puan;
         tablo = pp > tabloOlc(panelTablo, kural.gerekli, kural.yasak).puan ? pencereTablo : panelTablo;
-      } else {
+      } else if (panelTablo || !panelVar) {
         tablo = panelTablo || pencereTablo;
       }
     }
-    // A list of the page must never be filed as one of the detail window's kinds.
-    if (!tablo && kural.pencere) return [];
+    // The portal draws a tab's grid only once the tab is opened. While the kind's own tab is there but
+    // still empty, another tab's grid or a list behind the window would be filed under the wrong kind:
+    // nothing is read, and the tab click of the retry loads the right grid. And a list of the page must
+    // never be filed as one of the detail window's kinds.
+    if (!tablo && (panelVar || kural.pencere)) {
+      // No table was read, so no earlier table (possibly of a closed window) may speak for its count.
+      SON_TABLO[tur] = null;
+      return [];
+    }
     if (!tablo) {
       // Only what is on screen: a closed window's grids stay in the page and belong to the previous case.
       var belgeler = docList();

@@ -12,14 +12,23 @@ function startupScript(port, token, script = READER) {
     '};\n' + script;
 }
 
+const SAAT_BASI = new Date('2025-03-01T09:00:00Z').getTime();
+
 // clock: install the browser's fake clock before the reader, so the reader's timers are the fake ones.
+// true lets page time flow and lets a test jump ahead; 'durur' stops it, so that only the test moves it.
 async function readerPage(browser, core, { clock = false, injections = 1, token } = {}) {
   const context = await browser.newContext({ viewport: { width: 1180, height: 820 } });
-  if (clock) await context.clock.install({ time: new Date('2025-03-01T09:00:00Z') });
+  if (clock) await context.clock.install({ time: SAAT_BASI });
+  if (clock === 'durur') await context.clock.pauseAt(SAAT_BASI + 3600 * 1000);
   const script = startupScript(core.port, token === undefined ? core.durum.token : token);
   for (let i = 0; i < injections; i++) await context.addInitScript({ content: script });
   const page = await context.newPage();
   return { context, page };
+}
+
+// Moves a stopped page clock forward in small steps, so the widgets' animation timers run in between.
+async function ilerle(page, ms, adim = 100) {
+  for (let gecen = 0; gecen < ms; gecen += adim) await page.clock.runFor(Math.min(adim, ms - gecen));
 }
 
 // Waits, without touching the page's clock, until the test holds; for answers that travel over the
@@ -39,7 +48,7 @@ const durumMetni = (page) => page.evaluate(() => {
   return d ? d.textContent : null;
 });
 
-module.exports = { READER, startupScript, readerPage, until, durumMetni };
+module.exports = { READER, startupScript, readerPage, until, ilerle, durumMetni };
 
 // Presses the toolbar button and waits for the sync job's report; returns the rows sent per kind.
 async function senkronla(page, core, { sure = 20000 } = {}) {
