@@ -1,0 +1,182 @@
+'use strict';
+// How the page finds its core and talks to it: the base address, the pair header, the request helper's
+// time-outs and the shape of its errors.
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { sayfaTezgahi, ASILI, KOPUK } = require('./harness.js');
+
+const tezgah = sayfaTezgahi();
+before(() => tezgah.baslat());
+after(() => tezgah.bitir());
+
+const ZAMAN_ASIMI = 'Çekirdek yanıt vermiyor (başlatılıyor olabilir)';
+
+test('without a bridge the "taban" parameter is taken only for 127.0.0.1 with a bare port', async () => {
+  const durumlar = [
+    { sorgu: '', port: '8791' },
+    { sorgu: '?taban=http://127.0.0.1:8795', port: '8795' },
+    { sorgu: '?taban=' + encodeURIComponent('http://127.0.0.1:8797'), port: '8797' },
+    { sorgu: '?taban=http://localhost:8795', port: '8791' },
+    { sorgu: '?taban=http://127.0.0.2:8795', port: '8791' },
+    { sorgu: '?taban=http://127.0.0.1:8795/health', port: '8791' },
+    { sorgu: '?taban=http://127.0.0.1:8795/', port: '8791' },
+    { sorgu: '?taban=http://127.0.0.1:', port: '8791' },
+    { sorgu: '?taban=https://127.0.0.1:8795', port: '8791' },
+    { sorgu: '?taban=http://127.0.0.1:8795' + encodeURIComponent('\n'), port: '8791' },
+    { sorgu: '?taban=http://127.0.0.1:8795@evil.example:8795', port: '8791' },
+  ];
+  const o = await tezgah.ac({ kopru: false, sorgu: durumlar[0].sorgu });
+  for (const d of durumlar) {
+    await o.yukle({ sorgu: d.sorgu });
+    const portlar = [...new Set(o.cekirdek.istekler.map((i) => i.port))];
+    assert.deepEqual(portlar, [d.port], d.sorgu);
+    assert.deepEqual(await o.deger(() => BASE), `http://127.0.0.1:${d.port}`, d.sorgu);
+  }
+  await o.kapat();
+});
+
+test('with a bridge the core address comes from "agent_taban", asked once per load', async () => {
+  const durumlar = [
+    { kopru: { agent_taban: { deger: 'http://127.0.0.1:8796' } }, port: '8796' },
+    { kopru: { agent_taban: { deger: 'http://localhost:8796' } }, port: '8791' },
+    { kopru: { agent_taban: { deger: 'http://127.0.0.1:8796/x' } }, port: '8791' },
+    { kopru: { agent_taban: { deger: 8796 } }, port: '8791' },
+    { kopru: { agent_taban: { hata: 'komut yok' } }, port: '8791' },
+  ];
+  for (const d of durumlar) {
+    // The query parameter is for a plain browser only.
+    const o = await tezgah.ac({ kopru: d.kopru, sorgu: '?taban=http://127.0.0.1:8799' });
+    await o.cevrim(3);
+    const portlar = [...new Set(o.cekirdek.istekler.map((i) => i.port))];
+    assert.deepEqual(portlar, [d.port], JSON.stringify(d.kopru));
+    assert.equal((await o.kopruCagrilari('agent_taban')).length, 1);
+    assert.ok(o.cekirdek.istekleri('GET', '/health').length >= 4);
+    await o.kapat();
+  }
+});
+
+test('the pair header is sent only after a health answer carried "pair_token"', async () => {
+  const o = await tezgah.ac({ saglik: { pair_token: undefined } });
+  const esler = () => o.cekirdek.istekler.map((i) => `${i.yol} ${i.basliklar['x-mrv-pair'] || '-'}`);
+  assert.deepEqual(esler(), ['/health -', '/eimza5975/durum -']);
+  await o.cevrim();
+  assert.deepEqual(esler().slice(2), ['/health -', '/eimza5975/durum -']);
+  o.cekirdek.saglik({ pair_token: 'tok-42' });
+  await o.cevrim(2);
+  assert.deepEqual(esler().slice(4), ['/health -', '/eimza5975/durum tok-42', '/health tok-42', '/eimza5975/durum tok-42']);
+  assert.equal(await o.deger(() => PAIR), 'tok-42');
+  // Every call carries the JSON content type.
+  assert.ok(o.cekirdek.istekler.every((i) => i.basliklar['content-type'] === 'application/json'));
+  await o.kapat();
+});
+
+// Starts j in the page; its outcome lands in window.__sonuc.
+function jBaslat(o, yol, secenek) {
+  return o.page.evaluate(([y, s]) => {
+    window.__sonuc = null;
+    j(y, s).then(
+      (v) => { window.__sonuc = { tamam: v }; },
+      (e) => { window.__sonuc = { hata: e.message, kod: e.kod === undefined ? null : e.kod, durum: e.durum === undefined ? null : e.durum, veri: e.veri === undefined ? null : e.veri, metin: String(e) }; },
+    );
+  }, [yol, secenek]);
+}
+
+test('time-outs: 4 s for a GET, 30 s for a POST, 120 s for a card endpoint, or the caller\'s own', async () => {
+  const durumlar = [
+    { yol: '/kasa/profiller', secenek: {}, sure: 4000 },
+    { yol: '/lock', secenek: { method: 'POST', body: '{}' }, sure: 30000 },
+    { yol: '/eimza5975/unlock', secenek: { method: 'POST', body: '{}' }, sure: 120000 },
+    { yol: '/eimza5975/kasa-kur', secenek: { method: 'POST', body: '{}' }, sure: 120000 },
+    { yol: '/eimza5975/kasa-bagla', secenek: { method: 'POST', body: '{}' }, sure: 120000 },
+    { yol: '/eimza5975/giris-imza', secenek: { method: 'POST', body: '{}' }, sure: 120000 },
+    { yol: '/eimza5975/escrow-kurtar', secenek: { method: 'POST', body: '{}' }, sure: 120000 },
+    { yol: '/eimza5975/durum', secenek: {}, sure: 4000 },
+    { yol: '/kasa/profiller', secenek: { timeoutMs: 20000 }, sure: 20000 },
+    { yol: '/kasa/tam-yedek', secenek: { method: 'POST', body: '{}', timeoutMs: 1200000 }, sure: 1200000 },
+  ];
+  const o = await tezgah.ac({ saglik: { configured: false } });
+  for (const d of durumlar) {
+    o.cekirdek.ayarla(`${d.secenek.method || 'GET'} ${d.yol}`, ASILI);
+    await jBaslat(o, d.yol, d.secenek);
+    // A jump fires each due timer once, so the 3-second cycle does not run hundreds of times here.
+    await o.page.clock.fastForward(d.sure - 1);
+    await o.sakin();
+    assert.equal(await o.deger(() => window.__sonuc), null, `${d.yol} still waits at ${d.sure - 1} ms`);
+    await o.page.clock.fastForward(1);
+    await o.sakin();
+    assert.deepEqual(await o.deger(() => window.__sonuc && window.__sonuc.hata), ZAMAN_ASIMI, d.yol);
+  }
+  await o.kapat();
+});
+
+test('an answer that arrived in time is not aborted later', async () => {
+  const o = await tezgah.ac({ saglik: { configured: false } });
+  o.cekirdek.ayarla('GET /yavas', { tamam: 1 });
+  await jBaslat(o, '/yavas', {});
+  await o.sakin();
+  await o.ilerle(5000);
+  assert.deepEqual(await o.deger(() => window.__sonuc), { tamam: { tamam: 1 } });
+  await o.kapat();
+});
+
+test('error shaping: the message comes from "detail", structured details keep their code and data', async () => {
+  const durumlar = [
+    { cevap: { durum: 409, govde: { detail: { kod: 'PIN_HATALI', mesaj: 'PIN hatalı; PIN karta gitti.', kalan_dogrudan_deneme: 2 } } },
+      beklenen: { hata: 'PIN hatalı; PIN karta gitti.', kod: 'PIN_HATALI', durum: 409, veri: { kod: 'PIN_HATALI', mesaj: 'PIN hatalı; PIN karta gitti.', kalan_dogrudan_deneme: 2 } } },
+    { cevap: { durum: 403, govde: { detail: 'Eşleşme belirteci geçersiz' } }, beklenen: { hata: 'Eşleşme belirteci geçersiz', kod: null, durum: 403, veri: null } },
+    { cevap: { durum: 400, govde: { detail: { message: 'bad input' } } }, beklenen: { hata: 'bad input', kod: null, durum: 400, veri: { message: 'bad input' } } },
+    { cevap: { durum: 409, govde: { detail: { kod: 'KART_YOK' } } }, beklenen: { hata: 'HTTP 409', kod: 'KART_YOK', durum: 409, veri: { kod: 'KART_YOK' } } },
+    { cevap: { durum: 400, govde: { detail: { kod: 'X', mesaj: { ic: 1 } } } }, beklenen: { hata: 'HTTP 400', kod: 'X', durum: 400, veri: { kod: 'X', mesaj: { ic: 1 } } } },
+    { cevap: { durum: 400, govde: { detail: '' } }, beklenen: { hata: 'HTTP 400', kod: null, durum: 400, veri: null } },
+    { cevap: { durum: 422, govde: { detail: [{ loc: ['body'], msg: 'field required' }] } }, beklenen: { hata: 'HTTP 422', kod: null, durum: 422, veri: null } },
+    { cevap: { durum: 404, govde: '' }, beklenen: { hata: 'HTTP 404', kod: null, durum: 404, veri: null } },
+    { cevap: { durum: 502, govde: '<html>Bad gateway</html>' }, beklenen: { hata: 'HTTP 502', kod: null, durum: 502, veri: null } },
+  ];
+  const o = await tezgah.ac({ saglik: { configured: false } });
+  for (const d of durumlar) {
+    o.cekirdek.ayarla('POST /deneme', d.cevap);
+    await jBaslat(o, '/deneme', { method: 'POST', body: '{}' });
+    await o.sakin();
+    const sonuc = await o.deger(() => window.__sonuc);
+    assert.ok(!sonuc.metin.includes('[object Object]'), JSON.stringify(d.cevap));
+    delete sonuc.metin;
+    assert.deepEqual(sonuc, d.beklenen, JSON.stringify(d.cevap));
+  }
+  await o.kapat();
+});
+
+test('a successful answer is its parsed body; an empty or unparsable body is an empty object', async () => {
+  const durumlar = [
+    { govde: { a: 1, b: [2] }, beklenen: { a: 1, b: [2] } },
+    { govde: '', beklenen: {} },
+    { govde: 'not json', beklenen: {} },
+    { govde: 'null', beklenen: {} },
+  ];
+  const o = await tezgah.ac({ saglik: { configured: false } });
+  for (const d of durumlar) {
+    o.cekirdek.ayarla('GET /govde', { durum: 200, govde: d.govde });
+    await jBaslat(o, '/govde', {});
+    await o.sakin();
+    assert.deepEqual(await o.deger(() => window.__sonuc), { tamam: d.beklenen }, JSON.stringify(d.govde));
+  }
+  await o.kapat();
+});
+
+test('a refused connection rejects with the transport\'s own message, not the time-out text', async () => {
+  const o = await tezgah.ac({ saglik: { configured: false } });
+  o.cekirdek.ayarla('GET /kapali', KOPUK);
+  await jBaslat(o, '/kapali', {});
+  await o.sakin();
+  const sonuc = await o.deger(() => window.__sonuc);
+  assert.ok(sonuc.hata && sonuc.hata !== ZAMAN_ASIMI, sonuc.hata);
+  assert.equal(sonuc.durum, null);
+  await o.kapat();
+});
+
+test('a port outside the policy is blocked by the page\'s content security policy', async () => {
+  const o = await tezgah.ac({ kopru: false, saglik: { configured: false } });
+  const sonuc = await o.page.evaluate(() => fetch('http://127.0.0.1:8800/health').then(() => 'gitti', (e) => 'engellendi'));
+  assert.equal(sonuc, 'engellendi');
+  assert.ok((await o.deger(() => window.__cspIhlalleri)).some((v) => v.startsWith('connect-src')));
+  await o.kapat();
+});
