@@ -503,10 +503,9 @@
     if (!degisti) return { bulundu: bulundu, degistirildi: false };
     var onceki = _satirSay(kokler);
     var ayni = 0;
-    var gecen = 0;
-    while (ayni < 2 && gecen < YENIDEN_CIZIM_SINIRI && !durdur) {
+    var basla = Date.now();
+    while (ayni < 2 && Date.now() - basla < YENIDEN_CIZIM_SINIRI && !durdur) {
       await bekle(YENIDEN_CIZIM_ADIMI);
-      gecen += YENIDEN_CIZIM_ADIMI;
       var simdi = _satirSay(kokler);
       if (simdi === onceki) ayni++;
       else { ayni = 0; onceki = simdi; }
