@@ -78,11 +78,15 @@ test('window kinds are read from the open window, each from its own tab, clickin
     { ...tensip, _sira: 1 },
     { ...tensip, _sira: 2 },
   ]);
+  // "Miktar" is only another name for the amount: the column headed "Tutar" owns `tutar`, before or after it.
   assert.deepEqual(veri.tahsilatlar.items, [{
-    tarih: '20.01.2025', islemTuru: 'Harç Tahsilatı', islem: 'Harç Tahsilatı', tutar: '427,60', makbuzNo: 'M-1',
-    ...ANKARA, _sira: 0,
+    tarih: '20.01.2025', islemTuru: 'Harç Tahsilatı', islem: 'Harç Tahsilatı', tutar: '427,60', col4: '1',
+    cakisanBaslik: 'tutar', makbuzNo: 'M-1', ...ANKARA, _sira: 0,
   }]);
-  assert.deepEqual(veri.hesap.items.map((r) => r.kalem), ['Peşin Harç', 'Gider Avansı']);
+  assert.deepEqual(veri.hesap.items, [
+    { kalem: 'Peşin Harç', tutar: '615,40', col2: '1', cakisanBaslik: 'tutar', ...ANKARA, _sira: 0 },
+    { kalem: 'Gider Avansı', tutar: '1.200,00', col2: '2', cakisanBaslik: 'tutar', ...ANKARA, _sira: 1 },
+  ]);
   assert.deepEqual(await page.evaluate(() => window.portal.tiklananSekmeler),
     ['Safahat', 'Tahsilat/Reddiyat', 'Dosya Hesabı']);
   assert.equal(rapor.hatalar.length, 0);
@@ -189,4 +193,29 @@ test('the opening announcement is closed with its Kapat button; a case window is
   assert.deepEqual(await page.evaluate(() => window.__duyuruBasildi), ['kapat'], 'never the do-not-show-again button');
   assert.equal(await page.evaluate(() => !!document.querySelector('.dx-popup-normal:not(.dx-state-invisible) .dx-tab')), true,
     'the case window stays open');
+});
+
+test('a tab panel against the best grid of the whole window: the window wins only with a higher score', async () => {
+  const satir = (n, kim) => Array.from({ length: n }, (_, i) => `<tr><td>0${i + 1}.03.2025</td><td>${kim} ${i}</td></tr>`).join('');
+  const pencere = (panelSatiri, disSatiri) => `<!doctype html><html lang="tr"><body>
+    <div class="modal show" role="dialog" style="display:block"><h4 class="modal-title">ANKARA 2. İŞ MAHKEMESİ — 2025/40</h4>
+    <ul class="nav-tabs"><li><a href="#saf" data-toggle="tab">Safahat</a></li></ul>
+    <div class="tab-pane" id="saf"><table><thead><tr><th>Tarih</th><th>İşlem</th></tr></thead><tbody>${satir(panelSatiri, 'panel')}</tbody></table></div>
+    <div class="ozet"><table><thead><tr><th>İşlem Tarihi</th><th>Safahat</th></tr></thead><tbody>${satir(disSatiri, 'pencere')}</tbody></table></div>
+    </div></body></html>`;
+  const durumlar = [
+    { ad: 'window grid with more rows', panel: 1, dis: 3, beklenen: 'pencere' },
+    { ad: 'equal scores keep the panel', panel: 2, dis: 2, beklenen: 'panel' },
+    { ad: 'a better panel', panel: 4, dis: 1, beklenen: 'panel' },
+  ];
+  await ac('/dx-portal.html?n=1');
+  for (const [i, d] of durumlar.entries()) {
+    portal.addPage(`/panel-${i}.html`, pencere(d.panel, d.dis));
+    core.sifirla();
+    await page.goto(portal.url(`/panel-${i}.html`));
+    const { veri } = await senkron(['safahat']);
+    const kaynak = new Set(veri.safahat.items.map((r) => r.islem.split(' ')[0]));
+    assert.deepEqual([...kaynak], [d.beklenen], d.ad);
+    assert.equal(veri.safahat.items[0].esasNo, '2025/40');
+  }
 });

@@ -67,6 +67,7 @@ test('two injections into one frame run one reader', async () => {
   await page.goto(portal.url('/plain-liste.html'));
   await until(() => core.cagrilar('/uyap/profil').length === 1, { aciklama: 'seçici yükleme' });
   assert.equal(await page.locator('#mrv-uyap-btn').count(), 1);
+  assert.equal(await page.evaluate(() => '__MRV_UYAP_CFG__' in window), false, 'the second copy removed its global too');
   await page.clock.runFor(3000);
   await page.clock.runFor(3000);
   await until(() => core.cagrilar('/uyap/komut').length === 2, { aciklama: 'iki yoklama' });
