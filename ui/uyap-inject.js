@@ -548,16 +548,17 @@
     }
     var sarmal = tablo.closest('.dataTables_wrapper');
     if (sarmal) _ekle(adaylar, sarmal.querySelectorAll(SAYFALAMA_SECICI));
-    // The grid's own pager before anything wider: a page or a window can hold several grids.
+    // A data grid draws its pager inside itself. A page or a window can hold several grids, so a grid
+    // without a pager of its own has no count anywhere else: the other pagers belong to other lists.
     var izgara = tablo.closest('.dx-datagrid');
     if (izgara) _ekle(adaylar, izgara.querySelectorAll(SAYFALAMA_SECICI));
     // A table inside an overlay layer looks no further than that layer: the list behind the detail
     // window has its own pager, and its count is not the window's.
     var katman = tablo.closest(MODAL_SECICILER);
     var genis = katman || doc;
-    if (!adaylar.length) _ekle(adaylar, genis.querySelectorAll(SAYFALAMA_SECICI));
+    if (!adaylar.length && !izgara) _ekle(adaylar, genis.querySelectorAll(SAYFALAMA_SECICI));
     var govde = null;
-    if (!adaylar.length) {
+    if (!adaylar.length && !izgara) {
       govde = katman || doc.body;
       if (govde) adaylar.push(govde);
     }

@@ -89,6 +89,11 @@ test('window kinds are read from the open window, each from its own tab, clickin
   ]);
   assert.deepEqual(await page.evaluate(() => window.portal.tiklananSekmeler),
     ['Safahat', 'Tahsilat/Reddiyat', 'Dosya Hesabı']);
+  // Only the parties grid has a pager; the other grids' counts are not taken from it or from the list
+  // behind the window.
+  assert.deepEqual(rapor.turler.map((t) => [t.kind, t.toplam, t.eksik]),
+    [['taraflar', 2, 0], ['safahat', null, 0], ['tahsilatlar', null, 0], ['hesap', null, 0]]);
+  assert.equal(rapor.ok, true);
   assert.equal(rapor.hatalar.length, 0);
 });
 
