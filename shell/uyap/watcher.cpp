@@ -1,8 +1,85 @@
 #include "uyap/watcher.h"
 
+#include <cstdio>
+
+#include "config/app_config.h"
+#include "core/core_client.h"
+#include "runtime/app_handle.h"
+#include "uyap/health_request.h"
+#include "uyap/main_thread_call.h"
+#include "uyap/uyap_window.h"
+
 namespace lunvar {
 
-// No watcher yet: the UYAP window work fills this in.
-void spawn_uyap_watcher(AppHandle&) {}
+namespace {
+constexpr Millis kYoklamaAraligi{2000};
+constexpr const char* kPencereBildirimi = "/uyap/pencere";
+constexpr const char* kOneGetirTemizle = "/pencere/one-getir/temizle";
+constexpr const char* kAcilamadi = "[lunvar] UYAP penceresi açılamadı: ";
+
+// Tells the core whether the UYAP window is open; awaited (3 s at most), outcome ignored.
+void pencere_bildir(const std::string& pair_token, bool open) {
+  (void)core_bildir(kPencereBildirimi, pair_token, nlohmann::json{{"open", open}});
+}
+
+// Brings the main window forward without waiting for it, then acknowledges the request in a task of its
+// own, also when there is no main window: the core keeps asking until it hears back.
+void one_getir(AppHandle& app, const std::string& pair_token) {
+  app.run_on_main([&app] {
+    const std::string main(config::kMainWindowLabel);
+    if (!app.window_exists(main)) return;
+    (void)app.unminimize_window(main);
+    (void)app.show_window(main);
+    (void)app.focus_window(main);
+  });
+  app.spawn_task([pair_token](std::stop_token) {
+    (void)core_bildir(kOneGetirTemizle, pair_token, std::nullopt, Millis{0});
+  });
+}
+
+void pencereyi_ac(AppHandle& app, std::stop_token stop, const UyapIstegi& istek) {
+  auto desc = uyap_penceresi(istek.token, istek.url);
+  if (!desc) return;
+  // Windows are made on the main thread; the result comes back so that only a real window is announced.
+  auto made = ana_izlekte<Status>(app, stop, [&app, d = std::move(*desc)] { return app.create_window(d); });
+  if (!made) return;
+  if (!*made) {
+    const std::string line = kAcilamadi + made->error() + "\n";
+    std::fputs(line.c_str(), stderr);
+    return;
+  }
+  pencere_bildir(istek.pair_token, true);
+}
+
+void pencereyi_kapat(AppHandle& app, std::stop_token stop, const UyapIstegi& istek) {
+  auto closed = ana_izlekte<bool>(app, stop, [&app] {
+    if (!app.window_exists(kUyapPencereEtiketi)) return false;
+    (void)app.close_window(kUyapPencereEtiketi);
+    return true;
+  });
+  if (closed && *closed) pencere_bildir(istek.pair_token, false);
+}
+
+void uyap_yoklamasi(AppHandle& app, std::stop_token stop) {
+  auto health = core_health();
+  if (!health) return;
+  auto istek = uyap_istegi_oku(*health);
+  if (!istek) return;
+  if (istek->pencere_one) one_getir(app, istek->pair_token);
+  if (istek->open_request) {
+    auto exists = ana_izlekte<bool>(app, stop, [&app] { return app.window_exists(kUyapPencereEtiketi); });
+    if (exists && !*exists) pencereyi_ac(app, stop, *istek);
+    return;
+  }
+  // A window the core still hands a token for stays open even without a request.
+  if (istek->token.empty()) pencereyi_kapat(app, stop, *istek);
+}
+}  // namespace
+
+void spawn_uyap_watcher(AppHandle& app) {
+  app.spawn_task([&app](std::stop_token stop) {
+    while (app.clock().sleep_for(kYoklamaAraligi, stop)) uyap_yoklamasi(app, stop);
+  });
+}
 
 }  // namespace lunvar

@@ -1,0 +1,79 @@
+#include "uyap/startup_script.h"
+
+#include <cstdlib>
+
+#include "config/embedded_assets.h"
+#include "core/agent_port.h"
+#include "paths/paths.h"
+
+namespace lunvar {
+
+namespace {
+constexpr const char* kGozlemDegiskeni = "MRV_GOZLEM";
+constexpr std::string_view kGozlemAcik = "1";
+constexpr std::string_view kBosDizge = "\"\"";
+
+void hex_kacis(std::string& out, unsigned code) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0xF];
+}
+}  // namespace
+
+std::optional<std::string> betik_dizgesi(std::string_view text) {
+  if (!valid_utf8(text)) return std::nullopt;
+  std::string out = "\"";
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    switch (c) {
+      case '"': out += "\\\""; continue;
+      case '\\': out += "\\\\"; continue;
+      case '\b': out += "\\b"; continue;
+      case '\f': out += "\\f"; continue;
+      case '\n': out += "\\n"; continue;
+      case '\r': out += "\\r"; continue;
+      case '\t': out += "\\t"; continue;
+      // HTML-significant characters: "</script>", "<!--" and "-->" must never appear literally.
+      case '<':
+      case '>':
+      case '/': hex_kacis(out, c); continue;
+      default: break;
+    }
+    if (c < 0x20 || c == 0x7F) {
+      hex_kacis(out, c);
+      continue;
+    }
+    // U+2028 and U+2029 (E2 80 A8 / E2 80 A9) end a line for pre-2019 JavaScript parsers.
+    if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80) {
+      const auto third = static_cast<unsigned char>(text[i + 2]);
+      if (third == 0xA8 || third == 0xA9) {
+        hex_kacis(out, 0x2000u | (third == 0xA8 ? 0x28u : 0x29u));
+        i += 2;
+        continue;
+      }
+    }
+    out += static_cast<char>(c);
+  }
+  out += '"';
+  return out;
+}
+
+std::string yapilandirma_satiri(uint16_t port, std::string_view token) {
+  const auto literal = betik_dizgesi(token);
+  return "window.__MRV_UYAP_CFG__={agent:'http://127.0.0.1:" + std::to_string(port) + "',token:" +
+         (literal ? *literal : std::string(kBosDizge)) + "};\n";
+}
+
+std::string sayfa_betigi(const std::optional<std::string>& gozlem) {
+  // The observer runs first so that it still sees the configuration global the reader deletes.
+  if (gozlem && *gozlem == kGozlemAcik) return gozlemci_betigi() + "\n" + okuyucu_betigi();
+  return okuyucu_betigi();
+}
+
+std::string uyap_baslangic_betigi(std::string_view token) {
+  const char* gozlem = std::getenv(kGozlemDegiskeni);
+  return yapilandirma_satiri(agent_port(), token) +
+         sayfa_betigi(gozlem != nullptr ? std::optional<std::string>(gozlem) : std::nullopt);
+}
+
+}  // namespace lunvar

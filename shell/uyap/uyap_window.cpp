@@ -1,0 +1,32 @@
+#include "uyap/uyap_window.h"
+
+#include "config/deployment.h"
+#include "paths/paths.h"
+#include "uyap/portal_address.h"
+#include "uyap/startup_script.h"
+
+namespace lunvar {
+
+namespace {
+constexpr const char* kUyapPencereBasligi = "UYAP — Morvena Lunvar";
+constexpr int kUyapGenislik = 1180;
+constexpr int kUyapYukseklik = 820;
+}  // namespace
+
+std::optional<WindowDesc> uyap_penceresi(const std::string& token, const std::optional<std::string>& url) {
+  if (token.empty()) return std::nullopt;
+  const std::string address = url ? *url : std::string(deployment::kPortalAddress);
+  if (!uyap_adresi_gecerli(address)) return std::nullopt;
+  WindowDesc desc;
+  desc.label = kUyapPencereEtiketi;
+  desc.title = kUyapPencereBasligi;
+  desc.url = address;
+  desc.width = kUyapGenislik;
+  desc.height = kUyapYukseklik;
+  // Each profile keeps its own portal cookies and login.
+  desc.data_dir = webview_veri_dizini().string();
+  desc.init_script = uyap_baslangic_betigi(token);
+  return desc;
+}
+
+}  // namespace lunvar

@@ -1,0 +1,169 @@
+#pragma once
+// A stand-in core for the watcher tests: answers GET /health with whatever body the test sets and records
+// every POST it receives. A minimal HTTP/1.1 server (one request per connection, answered with
+// "Connection: close"), listening on 127.0.0.1 on a port the system picks; it stops with the object.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace lunvar::testing {
+
+struct ReceivedPost {
+  std::string path;
+  std::string pair;  // X-MRV-Pair, "<none>" when the header was not sent
+  std::string body;
+};
+
+class FakeCore {
+ public:
+  FakeCore() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    socklen_t len = sizeof addr;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(listener_, 16) == 0 &&
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
+      port_ = ntohs(addr.sin_port);
+    }
+    if (::pipe2(wake_, O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~FakeCore() {
+    (void)!::write(wake_[1], "x", 1);
+    thread_.join();
+    ::close(listener_);
+    ::close(wake_[0]);
+    ::close(wake_[1]);
+  }
+  FakeCore(const FakeCore&) = delete;
+  FakeCore& operator=(const FakeCore&) = delete;
+
+  int port() const { return port_; }
+  void set_health(std::string body) {
+    std::lock_guard lock(mu_);
+    health_ = std::move(body);
+  }
+  int health_count() {
+    std::lock_guard lock(mu_);
+    return health_count_;
+  }
+  std::vector<ReceivedPost> posts() {
+    std::lock_guard lock(mu_);
+    return posts_;
+  }
+  std::vector<ReceivedPost> posts_to(const std::string& path) {
+    std::vector<ReceivedPost> out;
+    for (auto& p : posts()) {
+      if (p.path == path) out.push_back(p);
+    }
+    return out;
+  }
+  // Waits (in real time, bounded) until `n` POSTs to `path` have arrived; for requests sent by tasks that
+  // nobody awaits.
+  bool wait_for_posts(const std::string& path, size_t n) {
+    std::unique_lock lock(mu_);
+    return cv_.wait_for(lock, std::chrono::seconds(20), [&] {
+      return static_cast<size_t>(std::count_if(posts_.begin(), posts_.end(),
+                                               [&](const ReceivedPost& p) { return p.path == path; })) >= n;
+    });
+  }
+
+ private:
+  void serve() {
+    for (;;) {
+      pollfd fds[2] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+      if (::poll(fds, 2, -1) < 0) continue;
+      if (fds[1].revents != 0) return;
+      const int conn = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (conn < 0) continue;
+      answer(conn);
+      ::close(conn);
+    }
+  }
+
+  static std::string header_value(const std::string& head, const std::string& name, bool& found) {
+    found = false;
+    size_t pos = head.find("\r\n");
+    while (pos != std::string::npos && pos + 2 < head.size()) {
+      const size_t end = head.find("\r\n", pos + 2);
+      const std::string line = head.substr(pos + 2, end == std::string::npos ? std::string::npos : end - pos - 2);
+      const size_t colon = line.find(':');
+      if (colon != std::string::npos && colon == name.size() &&
+          std::equal(name.begin(), name.end(), line.begin(),
+                     [](char a, char b) { return std::tolower(a) == std::tolower(b); })) {
+        found = true;
+        std::string value = line.substr(colon + 1);
+        value.erase(0, value.find_first_not_of(' '));
+        value.erase(value.find_last_not_of(' ') + 1);
+        return value;
+      }
+      pos = end;
+    }
+    return {};
+  }
+
+  void answer(int conn) {
+    std::string data;
+    char buf[4096];
+    size_t head_end;
+    while ((head_end = data.find("\r\n\r\n")) == std::string::npos) {
+      const ssize_t n = ::read(conn, buf, sizeof buf);
+      if (n <= 0) return;
+      data.append(buf, static_cast<size_t>(n));
+    }
+    const std::string head = data.substr(0, head_end);
+    std::string body = data.substr(head_end + 4);
+    bool has_length = false;
+    const size_t length = std::stoul("0" + header_value(head, "Content-Length", has_length));
+    while (body.size() < length) {
+      const ssize_t n = ::read(conn, buf, sizeof buf);
+      if (n <= 0) return;
+      body.append(buf, static_cast<size_t>(n));
+    }
+    const size_t sp1 = head.find(' ');
+    const size_t sp2 = head.find(' ', sp1 + 1);
+    const std::string method = head.substr(0, sp1);
+    const std::string path = head.substr(sp1 + 1, sp2 - sp1 - 1);
+    std::string reply = "{}";
+    {
+      std::lock_guard lock(mu_);
+      if (method == "GET" && path == "/health") {
+        ++health_count_;
+        reply = health_;
+      } else if (method == "POST") {
+        bool has_pair = false;
+        std::string pair = header_value(head, "X-MRV-Pair", has_pair);
+        posts_.push_back({path, has_pair ? pair : "<none>", body});
+        cv_.notify_all();
+      }
+    }
+    const std::string response = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                                 std::to_string(reply.size()) + "\r\nConnection: close\r\n\r\n" + reply;
+    (void)!::send(conn, response.data(), response.size(), MSG_NOSIGNAL);
+  }
+
+  int listener_ = -1;
+  int wake_[2] = {-1, -1};
+  int port_ = 0;
+  std::thread thread_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::string health_ = "{}";
+  int health_count_ = 0;
+  std::vector<ReceivedPost> posts_;
+};
+
+}  // namespace lunvar::testing

@@ -1,0 +1,171 @@
+// The start-up script injected into the UYAP window: the configuration line and the page scripts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "config/embedded_assets.h"
+#include "process/run_tool.h"
+#include "uyap/startup_script.h"
+#include "watcher_harness.h"
+
+namespace lunvar::testing {
+namespace {
+
+std::string config_line(int port, const std::string& token_literal) {
+  return "window.__MRV_UYAP_CFG__={agent:'http://127.0.0.1:" + std::to_string(port) + "',token:" + token_literal +
+         "};\n";
+}
+
+// --- Which page scripts follow the configuration line, by the value of MRV_GOZLEM.
+
+struct ObserverCase {
+  const char* name;
+  std::optional<std::string> gozlem;
+  bool observer;
+};
+
+const std::vector<ObserverCase> kObserver = {
+    {"unset", std::nullopt, false}, {"one", "1", true},      {"word_true", "true", false},
+    {"zero_one", "01", false},      {"empty", "", false},    {"padded", " 1", false},
+    {"trailing_newline", "1\n", false},
+};
+
+class ObserverSwitch : public ::testing::TestWithParam<ObserverCase> {};
+
+TEST_P(ObserverSwitch, ChoosesThePageScripts) {
+  const ObserverCase& c = GetParam();
+  WatcherHarness h(c.gozlem);
+  h.core.set_health(R"({"uyap":{"open_request":true,"token":"T"}})");
+  h.start();
+  h.poll();
+  auto window = h.app.window("uyap");
+  ASSERT_TRUE(window);
+  const std::string page = c.observer ? gozlemci_betigi() + "\n" + okuyucu_betigi() : okuyucu_betigi();
+  EXPECT_EQ(window->desc.init_script, config_line(h.core.port(), "\"T\"") + page);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ObserverSwitch, ::testing::ValuesIn(kObserver),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ObserverSwitchTiming, IsReadEachTimeAWindowIsBuilt) {
+  WatcherHarness h("1");
+  h.core.set_health(R"({"uyap":{"open_request":true,"token":"T"}})");
+  h.start();
+  h.poll();
+  ASSERT_TRUE(h.app.window("uyap"));
+  EXPECT_NE(h.app.window("uyap")->desc.init_script.find(gozlemci_betigi() + "\n" + okuyucu_betigi()),
+            std::string::npos);
+
+  Environment::set_gozlem("0");
+  h.core.set_health(R"({"uyap":{"open_request":false}})");
+  h.poll();
+  ASSERT_FALSE(h.app.window("uyap"));
+  h.core.set_health(R"({"uyap":{"open_request":true,"token":"U"}})");
+  h.poll();
+  ASSERT_TRUE(h.app.window("uyap"));
+  EXPECT_EQ(h.app.window("uyap")->desc.init_script, config_line(h.core.port(), "\"U\"") + okuyucu_betigi());
+}
+
+TEST(PageScripts, AreCompiledIn) {
+  // The reader is what the window is for; an empty text would open a portal window that reads nothing.
+  EXPECT_FALSE(okuyucu_betigi().empty());
+  EXPECT_FALSE(gozlemci_betigi().empty());
+}
+
+// --- The token literal: valid JavaScript, the same string, and nothing that could end a <script> element.
+
+struct TokenCase {
+  const char* name;
+  std::string token;
+};
+
+const std::vector<TokenCase> kTokens = {
+    {"plain", "a1b2c3"},
+    {"double_quote", "ab\"cd"},
+    {"backslash", "ab\\cd\\"},
+    {"script_end", "x</script><script>alert(1)</script>"},
+    {"quote_backslash_script_end", "\"\\</script>\"\\"},
+    {"comment_open_close", "<!--x-->"},
+    {"single_quote_and_brace", "'};alert(1);//"},
+    {"line_separators", "a\u2028b\u2029c"},
+    {"newlines_and_controls", std::string("a\nb\rc\td\x01" "e\x1f" "f\x7f", 12)},
+    {"nul_byte", std::string("a\0b", 3)},
+    {"turkish_letters_and_emoji", "çığöşüİ—🙂"},
+    {"empty", ""},
+};
+
+std::string node_reads_token(const std::string& script_file) {
+  // The line runs as a classic script with `window` as its global object; the token comes back as JSON.
+  static const std::string kProbe =
+      "const fs=require('fs'),vm=require('vm');const ctx={};ctx.window=ctx;"
+      "vm.runInNewContext(fs.readFileSync(process.argv[1],'utf8'),ctx,{filename:'cfg.js'});"
+      "const c=ctx.__MRV_UYAP_CFG__;process.stdout.write(JSON.stringify({agent:c.agent,token:c.token}));";
+  auto out = run_tool("node", {"-e", kProbe, script_file});
+  if (!out) return "node did not start: " + out.error();
+  if (!out->success()) return "node failed: " + out->err;
+  return out->out;
+}
+
+class TokenLiteral : public ::testing::TestWithParam<TokenCase> {};
+
+TEST_P(TokenLiteral, RunsInAJavaScriptEngineAndKeepsTheToken) {
+  const TokenCase& c = GetParam();
+  const std::string line = yapilandirma_satiri(8791, c.token);
+
+  // Nothing in the line can end a <script> element, open an HTML comment or break the line for an old parser.
+  EXPECT_EQ(line.find('<'), std::string::npos) << line;
+  EXPECT_EQ(line.find('>'), std::string::npos) << line;
+  EXPECT_EQ(line.find("\u2028"), std::string::npos) << line;
+  EXPECT_EQ(line.find("\u2029"), std::string::npos) << line;
+  EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line, ended by its newline";
+
+  const auto file = std::filesystem::temp_directory_path() / ("uyap-cfg-" + std::string(c.name) + ".js");
+  {
+    std::ofstream(file, std::ios::binary) << line;
+  }
+  const std::string answer = node_reads_token(file.string());
+  std::filesystem::remove(file);
+  auto parsed = nlohmann::json::parse(answer, nullptr, false);
+  ASSERT_FALSE(parsed.is_discarded()) << answer;
+  EXPECT_EQ(parsed.at("agent"), "http://127.0.0.1:8791");
+  EXPECT_EQ(parsed.at("token").get<std::string>(), c.token);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tokens, TokenLiteral, ::testing::ValuesIn(kTokens),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TokenLiteralJson, IsStillAJsonStringOfTheSameValue) {
+  for (const auto& c : kTokens) {
+    auto literal = betik_dizgesi(c.token);
+    ASSERT_TRUE(literal) << c.name;
+    auto parsed = nlohmann::json::parse(*literal, nullptr, false);
+    ASSERT_TRUE(parsed.is_string()) << c.name << ": " << *literal;
+    EXPECT_EQ(parsed.get<std::string>(), c.token) << c.name;
+  }
+}
+
+TEST(TokenLiteralJson, TextThatIsNotUtf8IsWrittenAsTheEmptyString) {
+  EXPECT_FALSE(betik_dizgesi("ab\xff"));
+  EXPECT_EQ(yapilandirma_satiri(8791, "ab\xff"), config_line(8791, "\"\""));
+  EXPECT_EQ(yapilandirma_satiri(8791, "\xe2\x80"), config_line(8791, "\"\""));  // a cut-off U+2028
+}
+
+TEST(TokenLiteralJson, ComposedThroughTheWatcherCarriesTheEscapedToken) {
+  WatcherHarness h;
+  const std::string token = "q\"b\\</script>";
+  h.core.set_health(nlohmann::json{{"uyap", {{"open_request", true}, {"token", token}}}}.dump());
+  h.start();
+  h.poll();
+  auto window = h.app.window("uyap");
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->desc.init_script.rfind(
+                config_line(h.core.port(), R"("q\"b\\\u003c\u002fscript\u003e")"), 0),
+            0u)
+      << window->desc.init_script.substr(0, 120);
+}
+
+}  // namespace
+}  // namespace lunvar::testing
