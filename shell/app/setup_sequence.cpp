@@ -29,8 +29,9 @@ Status kurulum(AppHandle& app) {
   // The watchdog starts before the first launch and must expect no core for a while.
   cekirdek_nobetcisi(app);
   if (auto core = spawn_core(app); core) {
-    std::lock_guard lock(core_process().mu);
-    core_process().handle = *core;  // one already there (a fast watchdog restart) is released, not killed
+    // One already there (a fast watchdog restart) is released, not killed; a core that already ended is
+    // not stored.
+    cekirdegi_yerlestir(*core);
   } else {
     gunluk("[lunvar] çekirdek başlatılamadı: " + core.error());
   }

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "core/core_handle.h"
+
 namespace lunvar {
 
 namespace {
@@ -30,6 +32,27 @@ void paylasilan_durumu_kaydet() {
     ek_cekirdekler().handles.clear();
   }
   registered.store(true);
+}
+
+bool cekirdegi_yerlestir(std::shared_ptr<ChildHandle> handle) {
+  auto* own = dynamic_cast<CekirdekHandle*>(handle.get());
+  std::lock_guard lock(core_process().mu);
+  if (own != nullptr && own->bitti()) return false;
+  core_process().handle = std::move(handle);
+  return true;
+}
+
+std::shared_ptr<ChildHandle> cekirdegi_al() {
+  std::shared_ptr<ChildHandle> taken;
+  std::lock_guard lock(core_process().mu);
+  taken.swap(core_process().handle);
+  return taken;
+}
+
+void cekirdek_bitti(const std::shared_ptr<ChildHandle>& handle) {
+  std::lock_guard lock(core_process().mu);
+  if (auto* own = dynamic_cast<CekirdekHandle*>(handle.get())) own->bitti_isaretle();
+  if (core_process().handle == handle) core_process().handle.reset();
 }
 
 }  // namespace lunvar

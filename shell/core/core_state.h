@@ -25,4 +25,14 @@ EkCekirdekler& ek_cekirdekler();
 bool ek_cekirdekler_kayitli();
 void paylasilan_durumu_kaydet();
 
+// Puts a launched core's handle into CoreProcess. A handle already there is released without ending its
+// process. A core whose end its output reader has already seen is not stored, so the slot never holds a
+// dead core's handle. Returns whether the handle was stored.
+bool cekirdegi_yerlestir(std::shared_ptr<ChildHandle> handle);
+// Takes the handle out of CoreProcess; the slot is empty afterwards.
+std::shared_ptr<ChildHandle> cekirdegi_al();
+// The output reader's step at its core's end: marks the core ended and empties CoreProcess only when the
+// slot still holds this very core — a newer core launched meanwhile keeps its place.
+void cekirdek_bitti(const std::shared_ptr<ChildHandle>& handle);
+
 }  // namespace lunvar

@@ -1,10 +1,52 @@
 #include "core/launch.h"
 
+#include "app/instance_lock.h"
+#include "core/agent_port.h"
+#include "core/core_handle.h"
+#include "core/orphan_cleanup.h"
+#include "core/output_reader.h"
+#include "core/process_tools.h"
+#include "core/resources.h"
+#include "profiles/profile_name.h"
 #include "runtime/app_handle.h"
 
 namespace lunvar {
 
-// Not launched yet: the core supervision fills this in.
-Result<std::shared_ptr<ChildHandle>> spawn_core(AppHandle&) { return err("çekirdek başlatıcı henüz yok"); }
+namespace {
+constexpr const char* kKapaniyor = "kabuk kapanıyor, çekirdek başlatılmadı";
+}
+
+std::mutex& baslatma_kilidi() {
+  static std::mutex mu;
+  return mu;
+}
+
+Result<std::shared_ptr<ChildHandle>> spawn_core(AppHandle& app, std::stop_token stop) {
+  std::lock_guard lock(baslatma_kilidi());
+  return spawn_core_kilitli(app, stop);
+}
+
+Result<std::shared_ptr<ChildHandle>> spawn_core_kilitli(AppHandle& app, std::stop_token stop) {
+  const std::string profil = profil_adi();
+  const uint16_t port = agent_port();
+  // Only the shell that owns the computer-wide lock may end cores it did not start.
+  if (kilit_tutuluyor()) yetim_cekirdegi_temizle(app.clock(), port, stop);
+  if (stop.stop_requested()) return err(kKapaniyor);
+  const std::string varlik = varliklari_hazirla(app);
+
+  auto program = app.launcher().sidecar_path(std::string(kCekirdekAdi));
+  if (!program) return err(program.error());
+  SpawnSpec spec;
+  spec.program = *program;
+  spec.env = {{"MRV_AGENT_PORT", std::to_string(port)},
+              {"MRV_PROFIL", profil},
+              {"MRV_AGENT_DATA", profil_veri_dizini(profil)},
+              {"MRV_VARLIK_DIR", varlik}};
+  auto child = app.launcher().spawn(spec);
+  if (!child) return err(child.error());
+  auto handle = std::make_shared<CekirdekHandle>(child->handle);
+  cekirdek_okuyucusu(app, handle, child->events);
+  return std::shared_ptr<ChildHandle>(handle);
+}
 
 }  // namespace lunvar

@@ -1,11 +1,25 @@
 #pragma once
 #include <memory>
+#include <mutex>
+#include <stop_token>
 
 #include "runtime/launcher.h"
 #include "runtime/result.h"
 
 namespace lunvar {
 class AppHandle;
-// Launches the core beside the shell's executable; the handle of the started process, or an error text.
-Result<std::shared_ptr<ChildHandle>> spawn_core(AppHandle& app);
+
+// Launches the core beside the shell's executable: orphan cleanup (when this shell holds the instance
+// lock), resource copies, the core's environment, the process and its output reader. Blocks its caller
+// (the cleanup alone may take about 11 seconds) and waits for any other launch to finish first. The
+// caller stores the handle with cekirdegi_yerlestir; on an error text the caller logs it. A requested
+// stop abandons the launch with an error, so that a shell on its way out starts no core.
+Result<std::shared_ptr<ChildHandle>> spawn_core(AppHandle& app, std::stop_token stop = {});
+
+// One launch at a time. The watchdog holds this while it decides on and performs a relaunch, and skips
+// the relaunch while another launch holds it.
+std::mutex& baslatma_kilidi();
+// spawn_core for a caller that already holds baslatma_kilidi().
+Result<std::shared_ptr<ChildHandle>> spawn_core_kilitli(AppHandle& app, std::stop_token stop = {});
+
 }  // namespace lunvar

@@ -1,0 +1,253 @@
+#pragma once
+// Shared pieces of the core-supervision tests: a temp folder, the shell log in it, standard-error capture,
+// free loopback ports, copies of the stand-in core under the core's name, fake process tools.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/agent_port.h"
+#include "core/core_state.h"
+#include "core/process_tools.h"
+#include "paths/gunluk.h"
+
+namespace lunvar::testing {
+
+namespace fs = std::filesystem;
+
+inline std::string dosya_oku(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void dosya_yaz(const fs::path& p, const std::string& text, fs::perms perms = fs::perms::owner_read |
+                                                                                   fs::perms::owner_write) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+  fs::permissions(p, perms);
+}
+
+// Lines of a text without their line feeds.
+inline std::vector<std::string> satirlar(const std::string& text) {
+  std::vector<std::string> out;
+  std::stringstream s(text);
+  for (std::string line; std::getline(s, line);) out.push_back(line);
+  return out;
+}
+
+inline int sayisi(const std::vector<std::string>& lines, const std::string& part) {
+  int n = 0;
+  for (const auto& l : lines)
+    if (l.find(part) != std::string::npos) ++n;
+  return n;
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/lunvar-core-XXXXXX";
+    dir_ = ::mkdtemp(tmpl);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  const fs::path& path() const { return dir_; }
+
+ private:
+  fs::path dir_;
+};
+
+// The shell log pointed at a file of its own for one test; the message part of each line (time stamp off).
+class LogFile {
+ public:
+  explicit LogFile(const fs::path& file) : file_(file) {
+    testing_only::gunluk_sifirla();
+    gunluk_yolu_kur(file_);
+  }
+  ~LogFile() { testing_only::gunluk_sifirla(); }
+  std::vector<std::string> messages() const {
+    std::vector<std::string> out;
+    for (const auto& line : satirlar(dosya_oku(file_))) {
+      const size_t sp = line.find(' ');
+      out.push_back(sp == std::string::npos ? line : line.substr(sp + 1));
+    }
+    return out;
+  }
+  const fs::path& path() const { return file_; }
+
+ private:
+  fs::path file_;
+};
+
+// Everything written to file descriptor 2 while it lives (the shell log's standard-error copies too).
+class StderrCapture {
+ public:
+  explicit StderrCapture(const fs::path& file) : file_(file) {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ::dup2(fd, STDERR_FILENO);
+    ::close(fd);
+  }
+  ~StderrCapture() { restore(); }
+  void restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+    saved_ = -1;
+  }
+  std::vector<std::string> lines() const { return satirlar(dosya_oku(file_)); }
+
+ private:
+  fs::path file_;
+  int saved_ = -1;
+};
+
+// A loopback listener held by the test; optionally it accepts and drops every connection at once, which is
+// a program that holds the port but never answers.
+class Listener {
+ public:
+  explicit Listener(uint16_t port = 0, bool drop_connections = false) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 16) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+    socklen_t len = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    if (drop_connections) {
+      dropper_ = std::jthread([fd = fd_](std::stop_token st) {
+        while (!st.stop_requested()) {
+          const int c = ::accept(fd, nullptr, nullptr);
+          if (c < 0) return;
+          ::close(c);
+        }
+      });
+    }
+  }
+  ~Listener() { close(); }
+  void close() {
+    if (fd_ < 0) return;
+    ::shutdown(fd_, SHUT_RDWR);  // wakes the accepting thread
+    if (dropper_.joinable()) {
+      dropper_.request_stop();
+      dropper_.join();
+    }
+    ::close(fd_);
+    fd_ = -1;
+  }
+  bool ok() const { return fd_ >= 0; }
+  uint16_t port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  uint16_t port_ = 0;
+  std::jthread dropper_;
+};
+
+// A port nobody listens on right now.
+inline uint16_t bos_port() {
+  Listener l;
+  return l.port();
+}
+
+// Waits in real time for a condition of the outside world (a process up, a line written). Not a timing rule:
+// the limit only keeps a broken test from hanging.
+inline bool bekle(const std::function<bool()>& kosul, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+  const auto son = std::chrono::steady_clock::now() + limit;
+  while (!kosul()) {
+    if (std::chrono::steady_clock::now() >= son) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+inline bool core_sim_var() { return std::string(CORE_SIM_PATH).size() > 0 && fs::exists(CORE_SIM_PATH); }
+
+#define CORE_SIM_GEREKLI()                                                  \
+  do {                                                                      \
+    if (!::lunvar::testing::core_sim_var()) GTEST_SKIP() << "core-sim yok"; \
+  } while (0)
+
+// A copy of the stand-in core named like the real core, in `dir`.
+inline fs::path cekirdek_kopyala(const fs::path& dir, const std::string& name = "mrv-kasa-core") {
+  fs::create_directories(dir);
+  const fs::path target = dir / name;
+  fs::copy_file(CORE_SIM_PATH, target, fs::copy_options::overwrite_existing);
+  fs::permissions(target, fs::perms::owner_all);
+  return target;
+}
+
+// Whether a process id still names a live (not zombie) process.
+inline bool canli(int pid) {
+  if (::kill(pid, 0) != 0) return false;
+  const std::string stat = dosya_oku("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// Environment set for one test and put back afterwards.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~EnvVar() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// Global state of the core supervision put back between tests: the slot, the agent port, the tools.
+class CoreStateReset {
+ public:
+  CoreStateReset() { clear(); }
+  ~CoreStateReset() { clear(); }
+  static void clear() {
+    (void)cekirdegi_al();
+    {
+      std::lock_guard lock(ek_cekirdekler().mu);
+      ek_cekirdekler().handles.clear();
+    }
+    testing_only::agent_portunu_ayarla(0);
+    testing_only::surec_araclarini_sifirla();
+  }
+};
+
+}  // namespace lunvar::testing

@@ -1,0 +1,161 @@
+// spawn_core with the in-memory launcher: the command, the core's environment, the resource copies and the
+// launcher's errors; and the recursive copy itself.
+#include "backend/fake/fake_app.h"
+#include "backend/fake/fake_launcher.h"
+#include "core/launch.h"
+#include "core/resources.h"
+#include "core_fixture.h"
+#include "profiles/profile_name.h"
+#include "runtime/clock.h"
+
+namespace lunvar {
+namespace {
+
+using namespace lunvar::testing;
+
+class Launch : public ::testing::Test {
+ protected:
+  Launch() : app(clock, launcher) {}
+  ~Launch() override {
+    for (auto& c : launcher.children()) c->close();
+    app.stop_tasks();
+  }
+  // Launches with standard error captured (the resource messages go there only).
+  Result<std::shared_ptr<ChildHandle>> launch(std::vector<std::string>* err_lines = nullptr) {
+    StderrCapture cap(tmp.path() / "stderr.txt");
+    auto r = spawn_core(app);
+    cap.restore();
+    if (err_lines) *err_lines = cap.lines();
+    return r;
+  }
+
+  CoreStateReset reset;
+  TempDir tmp;
+  VirtualClock clock;
+  fake::FakeLauncher launcher;
+  fake::FakeApp app;
+};
+
+TEST_F(Launch, StartsTheSideExecutableWithTheCoresEnvironment) {
+  EnvVar profil("MRV_PROFIL", "ikinci avukat");
+  testing_only::agent_portunu_ayarla(18791);
+  app.data_dir = tmp.path() / "data";
+  auto h = launch();
+  ASSERT_TRUE(h.ok()) << h.error();
+  ASSERT_EQ(launcher.spawns().size(), 1u);
+  const SpawnSpec spec = launcher.spawns()[0];
+  EXPECT_EQ(spec.program, "/fake/bin/mrv-kasa-core");
+  EXPECT_TRUE(spec.args.empty());
+  EXPECT_EQ(spec.env, (std::map<std::string, std::string>{
+                          {"MRV_AGENT_PORT", "18791"},
+                          {"MRV_PROFIL", "ikinci avukat"},
+                          {"MRV_AGENT_DATA", profil_veri_dizini("ikinci avukat")},
+                          {"MRV_VARLIK_DIR", (tmp.path() / "data" / "varliklar").string()},
+                      }));
+  EXPECT_EQ((*h)->pid(), launcher.children()[0]->pid());
+}
+
+TEST_F(Launch, WithoutALocalDataFolderTheResourceFolderIsEmptyAndNothingIsCopied) {
+  app.resource_dir = tmp.path() / "bundle";
+  fs::create_directories(tmp.path() / "bundle" / "ner_model");
+  std::vector<std::string> err_lines;
+  ASSERT_TRUE(launch(&err_lines).ok());
+  EXPECT_EQ(launcher.spawns()[0].env.at("MRV_VARLIK_DIR"), "");
+  EXPECT_EQ(launcher.spawns()[0].env.at("MRV_AGENT_PORT"), "8791");
+  EXPECT_TRUE(err_lines.empty());
+}
+
+TEST_F(Launch, CopiesMissingResourcesOnceAndNeverRefreshesThem) {
+  app.data_dir = tmp.path() / "data";
+  app.resource_dir = tmp.path() / "bundle";
+  dosya_yaz(tmp.path() / "bundle" / "ner_model" / "model.bin", "weights");
+  dosya_yaz(tmp.path() / "bundle" / "ner_model" / "vocab" / "tr.txt", "kelime");
+  dosya_yaz(tmp.path() / "bundle" / "tesseract" / "tur.traineddata", "tur");
+  std::vector<std::string> err_lines;
+  ASSERT_TRUE(launch(&err_lines).ok());
+  EXPECT_EQ(err_lines, (std::vector<std::string>{"[lunvar] varlık açıldı: ner_model",
+                                                 "[lunvar] varlık açıldı: tesseract"}));
+  const fs::path v = tmp.path() / "data" / "varliklar";
+  EXPECT_EQ(dosya_oku(v / "ner_model" / "vocab" / "tr.txt"), "kelime");
+  EXPECT_EQ(dosya_oku(v / "tesseract" / "tur.traineddata"), "tur");
+
+  // Second start with both folders present: no copy, no message, even when the bundle changed.
+  dosya_yaz(tmp.path() / "bundle" / "ner_model" / "model.bin", "new weights");
+  ASSERT_TRUE(launch(&err_lines).ok());
+  EXPECT_TRUE(err_lines.empty());
+  EXPECT_EQ(dosya_oku(v / "ner_model" / "model.bin"), "weights");
+}
+
+TEST_F(Launch, SkipsMissingResourcesAndReportsAFailedCopy) {
+  app.data_dir = tmp.path() / "data";
+  app.resource_dir = tmp.path() / "bundle";
+  // No ner_model in the bundle; tesseract is a plain file, not a folder: both are skipped silently.
+  dosya_yaz(tmp.path() / "bundle" / "tesseract", "not a folder");
+  std::vector<std::string> err_lines;
+  ASSERT_TRUE(launch(&err_lines).ok());
+  EXPECT_TRUE(err_lines.empty());
+
+  // A copy that fails half-way reports the resource and the error, and the launch goes on.
+  fs::remove(tmp.path() / "bundle" / "tesseract");
+  dosya_yaz(tmp.path() / "bundle" / "tesseract" / "a.txt", "a");
+  dosya_yaz(tmp.path() / "bundle" / "tesseract" / "b.txt", "b", fs::perms::none);
+  if (::geteuid() == 0) {
+    // root reads anything: make the second entry a dangling link instead
+    fs::remove(tmp.path() / "bundle" / "tesseract" / "b.txt");
+    fs::create_symlink(tmp.path() / "nowhere", tmp.path() / "bundle" / "tesseract" / "b.txt");
+  }
+  auto h = launch(&err_lines);
+  ASSERT_TRUE(h.ok());
+  ASSERT_EQ(err_lines.size(), 1u);
+  EXPECT_TRUE(err_lines[0].starts_with("[lunvar] varlık açılamadı (tesseract): ")) << err_lines[0];
+  // The half-copied folder stays and is not copied again.
+  ASSERT_TRUE(launch(&err_lines).ok());
+  EXPECT_TRUE(err_lines.empty());
+  EXPECT_TRUE(fs::is_directory(tmp.path() / "data" / "varliklar" / "tesseract"));
+}
+
+TEST_F(Launch, ReturnsTheLaunchersErrorText) {
+  launcher.missing_error = "mrv-kasa-core bulunamadı: /x";
+  auto missing = launch();
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), "mrv-kasa-core bulunamadı: /x");
+  launcher.missing_error.clear();
+  launcher.spawn_error = "izin yok";
+  auto refused = launch();
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "izin yok");
+  EXPECT_TRUE(launcher.children().empty());
+}
+
+TEST_F(Launch, AStopRequestedBeforeTheStartLaunchesNothing) {
+  std::stop_source stop;
+  stop.request_stop();
+  auto r = spawn_core(app, stop.get_token());
+  EXPECT_FALSE(r.ok());
+  EXPECT_TRUE(launcher.spawns().empty());
+}
+
+TEST(KopyalaOzyineli, CopiesATreeFollowingLinksAndStopsAtTheFirstError) {
+  TempDir tmp;
+  const fs::path src = tmp.path() / "src";
+  dosya_yaz(src / "a.txt", "A");
+  dosya_yaz(src / "sub" / "deeper" / "b.txt", "B");
+  dosya_yaz(tmp.path() / "outside.txt", "linked");
+  fs::create_symlink(tmp.path() / "outside.txt", src / "link.txt");
+  fs::create_directories(src / "empty");
+  const fs::path dst = tmp.path() / "x" / "y" / "dst";  // missing parents are made
+  ASSERT_TRUE(kopyala_ozyineli(src, dst).ok());
+  EXPECT_EQ(dosya_oku(dst / "a.txt"), "A");
+  EXPECT_EQ(dosya_oku(dst / "sub" / "deeper" / "b.txt"), "B");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dst / "link.txt")));  // a copy, not a link
+  EXPECT_EQ(dosya_oku(dst / "link.txt"), "linked");
+  EXPECT_TRUE(fs::is_directory(dst / "empty"));
+
+  auto missing = kopyala_ozyineli(tmp.path() / "no-such", tmp.path() / "out");
+  EXPECT_FALSE(missing.ok());
+  EXPECT_NE(missing.error().find("no-such"), std::string::npos);
+  EXPECT_TRUE(fs::is_directory(tmp.path() / "out"));  // the target was made before the listing failed
+}
+
+}  // namespace
+}  // namespace lunvar
