@@ -123,8 +123,16 @@ class SahteCekirdek {
 
 // ---- Shell bridge stub -------------------------------------------------------------------------------
 
-// Runs in the page before its scripts. `yanitlar`: command → {deger} | {hata} | {asili: true}.
-function kopruKur(ayar) {
+// Runs in the page before its scripts. `yanitlar`: command → {deger} | {hata} | {asili: true}; `yok`:
+// no bridge at all (a plain browser). A test may replace the setting for the next loads of the tab
+// through sessionStorage, so that one context serves several bridge set-ups.
+function kopruKur(ilkAyar) {
+  let ayar = ilkAyar;
+  try {
+    const kayit = sessionStorage.getItem('__kopruAyar');
+    if (kayit) ayar = JSON.parse(kayit);
+  } catch { /* opaque origins have no storage */ }
+  if (ayar.yok) return;
   const cagrilar = [];
   window.__kopruCagrilari = cagrilar;
   window.__kopruYanit = ayar.yanitlar;
@@ -178,6 +186,12 @@ const VARSAYILAN_KOPRU = {
   cekirdek_tani: { deger: { not: '', gunluk_yolu: '', gunluk: [] } },
 };
 
+// kopru: false for no bridge, else the command answers that differ from the defaults.
+function kopruAyari(kopru) {
+  if (kopru === false) return { yok: true };
+  return { yanitlar: { ...VARSAYILAN_KOPRU, ...(kopru || {}) } };
+}
+
 // ---- Session -------------------------------------------------------------------------------------------
 
 class Oturum {
@@ -188,9 +202,13 @@ class Oturum {
   }
 
   // Loads the page anew against a fresh stand-in core. secenekler: saglik (health fields), durum
-  // (lock-screen status), sorgu (query string), hazirla(cekirdek) before loading.
+  // (lock-screen status), sorgu (query string), hazirla(cekirdek) before loading, kopru (false for no
+  // bridge, or command answers of the bridge stub; kept for later loads).
   async yukle(secenekler = {}) {
     await this.cekirdek.asililariBirak();
+    if ('kopru' in secenekler && this.page.url().startsWith(this.adres)) {
+      await this.page.evaluate((a) => sessionStorage.setItem('__kopruAyar', JSON.stringify(a)), kopruAyari(secenekler.kopru));
+    }
     const cekirdek = new SahteCekirdek();
     if (secenekler.saglik) cekirdek.saglik(secenekler.saglik);
     if (secenekler.durum !== undefined) cekirdek.durum(secenekler.durum);
@@ -202,15 +220,16 @@ class Oturum {
   }
 
   // Waits until every request the page still waits for is one the stand-in core holds on purpose. The
-  // check runs as a task of its own, so the page's pending microtasks (which may start the next
-  // request) have run before it; two clean checks in a row end the wait.
+  // check runs as a task of its own, so the page's pending microtasks have run before it: a response
+  // and every request it leads to start in one microtask checkpoint (the page reads each body before
+  // going on, the bridge stub answers at once), and the paused clock starts nothing by itself.
   async sakin() {
-    let temiz = 0;
-    for (let i = 0; i < 2000 && temiz < 2; i++) {
+    for (let i = 0; i < 5000; i++) {
       const bekleyen = await this.page.evaluate(() => window.__bekleyenIstekler());
-      if (bekleyen.every((id) => this.cekirdek.asiliSiralar.has(id))) temiz++;
-      else { temiz = 0; await new Promise((r) => setTimeout(r, 2)); }
+      if (bekleyen.every((id) => this.cekirdek.asiliSiralar.has(id))) return;
+      await new Promise((r) => setTimeout(r, 2));
     }
+    throw new Error('the page kept waiting for the core');
   }
 
   // Advances the fake clock by `ms` and lets the page finish what the timers started.
@@ -276,8 +295,7 @@ function sayfaTezgahi() {
       if (sunucu) await sunucu.kapat();
     },
     get sunucu() { return sunucu; },
-    // secenekler: kopru (false, or command answers of the bridge stub), zamanDilimi, saat (Date), and
-    // what `yukle` takes. The clock is paused: time moves only when a test moves it.
+    // secenekler: zamanDilimi, saat (Date), and what `yukle` takes. The clock is paused: time moves only when a test moves it.
     async ac(secenekler = {}) {
       const context = await tarayici.newContext({
         viewport: { width: 460, height: 620 },
@@ -290,9 +308,7 @@ function sayfaTezgahi() {
       await context.route((u) => u.hostname === '127.0.0.1' && Number(u.port) >= 8791 && Number(u.port) <= 8799,
         (route) => oturum.cekirdek.isle(route));
       await context.addInitScript(gozlemciKur);
-      if (secenekler.kopru !== false) {
-        await context.addInitScript(kopruKur, { yanitlar: { ...VARSAYILAN_KOPRU, ...(secenekler.kopru || {}) } });
-      }
+      await context.addInitScript(kopruKur, kopruAyari(secenekler.kopru));
       const saat = secenekler.saat || BASLANGIC_ZAMANI;
       await page.clock.install({ time: saat });
       await page.clock.pauseAt(saat.getTime() + 1000);

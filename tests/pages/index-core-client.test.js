@@ -43,16 +43,17 @@ test('with a bridge the core address comes from "agent_taban", asked once per lo
     { kopru: { agent_taban: { deger: 8796 } }, port: '8791' },
     { kopru: { agent_taban: { hata: 'komut yok' } }, port: '8791' },
   ];
+  const o = await tezgah.ac({});
   for (const d of durumlar) {
     // The query parameter is for a plain browser only.
-    const o = await tezgah.ac({ kopru: d.kopru, sorgu: '?taban=http://127.0.0.1:8799' });
+    await o.yukle({ kopru: d.kopru, sorgu: '?taban=http://127.0.0.1:8799' });
     await o.cevrim(3);
     const portlar = [...new Set(o.cekirdek.istekler.map((i) => i.port))];
     assert.deepEqual(portlar, [d.port], JSON.stringify(d.kopru));
     assert.equal((await o.kopruCagrilari('agent_taban')).length, 1);
     assert.ok(o.cekirdek.istekleri('GET', '/health').length >= 4);
-    await o.kapat();
   }
+  await o.kapat();
 });
 
 test('the pair header is sent only after a health answer carried "pair_token"', async () => {

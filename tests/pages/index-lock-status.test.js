@@ -416,17 +416,15 @@ test('the own card is recorded with the shell once per card, not on every cycle'
   o.cekirdek.durum({ ...kendi, sertifika_id: 's2', kartlar: [{ sertifika_id: 's2', sahip: 'CN=Ayşe Yılmaz', cert_serial: '0C' }] });
   await o.cevrim();
   assert.deepEqual((await o.kopruCagrilari('profil_kart_kaydet')).map((c) => c.args), [{ parmakizi: '0A1B' }, { parmakizi: '0C' }]);
-  await o.kapat();
 
   // A failed record is tried again at the next sighting.
-  const y = await tezgah.ac({ durum: kendi, kopru: { profil_kart_kaydet: { hata: 'yazılamadı' } } });
-  await y.cevrim(2);
-  assert.equal((await y.kopruCagrilari('profil_kart_kaydet')).length, 3);
-  await y.kapat();
+  await o.yukle({ durum: kendi, kopru: { profil_kart_kaydet: { hata: 'yazılamadı' } } });
+  await o.cevrim(2);
+  assert.equal((await o.kopruCagrilari('profil_kart_kaydet')).length, 3);
 
-  const z = await tezgah.ac({ durum: kendi, kopru: false });
-  assert.equal(await z.etkinMi('epin'), true, 'no bridge: the card is simply not recorded');
-  await z.kapat();
+  await o.yukle({ durum: kendi, kopru: false });
+  assert.equal(await o.etkinMi('epin'), true, 'no bridge: the card is simply not recorded');
+  await o.kapat();
 });
 
 // ---- Expiry warning ---------------------------------------------------------------------------------

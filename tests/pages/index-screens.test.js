@@ -115,20 +115,24 @@ test('staged failure texts; the diagnosis box at the 11th failure only with a sh
 });
 
 test('without a known reason the box waits for the 61st failure and shows the general text', async () => {
-  for (const kopru of [{}, false]) {
-    const o = await tezgah.ac({ kopru, hazirla: (c) => c.ayarla('GET /health', KOPUK) });
-    await basarisizKadar(o, 11);
-    assert.equal(await o.deger(() => document.getElementById('cekirdekUyari')), null);
-    await basarisizKadar(o, 60);
-    assert.equal(await o.deger(() => document.getElementById('cekirdekUyari')), null);
-    await basarisizKadar(o, 61);
-    assert.equal(await o.gorunurMu('cekirdekUyari'), true);
-    assert.equal(await o.metin('cekirdekUyari'),
-      'Güvenlik çekirdeği (http://127.0.0.1:8791) 3 dakikadır yanıt vermiyor. Bu profilin çekirdeği başlatılamamış olabilir ' +
-      'ya da portunu başka bir uygulama kullanıyor olabilir. Uygulamayı tamamen kapatıp yeniden açın; sorun sürerse ' +
-      'bilgisayarı yeniden başlatın.');
-    await o.kapat();
-  }
+  // A bridge that knows no reason: nothing at the 11th.
+  const o = await tezgah.ac({ hazirla: (c) => c.ayarla('GET /health', KOPUK) });
+  await basarisizKadar(o, 12);
+  assert.equal(await o.deger(() => document.getElementById('cekirdekUyari')), null);
+  assert.equal((await o.kopruCagrilari('cekirdek_tani')).length, 1);
+  // A plain browser: the general text at the 61st.
+  await o.yukle({ kopru: false, hazirla: (c) => c.ayarla('GET /health', KOPUK) });
+  await basarisizKadar(o, 11);
+  assert.equal(await o.deger(() => document.getElementById('cekirdekUyari')), null);
+  await basarisizKadar(o, 60);
+  assert.equal(await o.deger(() => document.getElementById('cekirdekUyari')), null);
+  await basarisizKadar(o, 61);
+  assert.equal(await o.gorunurMu('cekirdekUyari'), true);
+  assert.equal(await o.metin('cekirdekUyari'),
+    'Güvenlik çekirdeği (http://127.0.0.1:8791) 3 dakikadır yanıt vermiyor. Bu profilin çekirdeği başlatılamamış olabilir ' +
+    'ya da portunu başka bir uygulama kullanıyor olabilir. Uygulamayı tamamen kapatıp yeniden açın; sorun sürerse ' +
+    'bilgisayarı yeniden başlatın.');
+  await o.kapat();
 });
 
 test('a health probe that times out counts as a failure after 4 s', async () => {
@@ -199,13 +203,13 @@ test('the window is revealed through "hazir" once the first frames are painted; 
   assert.equal((await o.kopruCagrilari('hazir')).length, 1);
   await o.cevrim(2);
   assert.equal((await o.kopruCagrilari('hazir')).length, 1, 'only once per load');
-  await o.kapat();
 
-  const y = await tezgah.ac({ kopru: false, saglik: { configured: false } });
-  await y.ilerle(100);
-  assert.deepEqual(await y.ekran(), ['setup'], 'a plain browser still works');
-  assert.deepEqual(await y.deger(() => window.__cspIhlalleri), []);
-  await y.kapat();
+  await o.yukle({ kopru: false, saglik: { configured: false } });
+  await o.ilerle(100);
+  assert.equal(await o.deger(() => window.__KABUK__), undefined);
+  assert.deepEqual(await o.ekran(), ['setup'], 'a plain browser still works');
+  assert.deepEqual(await o.deger(() => window.__cspIhlalleri), []);
+  await o.kapat();
 });
 
 test('the page runs under the shell policy: its own scripts pass, an injected inline script is blocked', async () => {

@@ -336,8 +336,9 @@ test('e-mail + SMS: the shell command, its fallback to the web panel, and a plai
       beklenen: { komutlar: ['kurtarmayi_tarayicida_ac', 'tarayicida_ac'], adres: 'https://panel.morvena.invalid/avukat?kurtarma=eimza', pencere: [] } },
     { kopru: false, beklenen: { komutlar: [], adres: null, pencere: ['https://panel.morvena.invalid/avukat?kurtarma=eimza'] } },
   ];
+  const o = await tezgah.ac({});
   for (const d of durumlar) {
-    const o = await tezgah.ac({ kopru: d.kopru, durum: DIREKT_KENDI_KART });
+    await o.yukle({ kopru: d.kopru, durum: DIREKT_KENDI_KART });
     await o.page.click('#kurtarLink');
     assert.equal(await o.gorunurMu('kurtarBlok'), true);
     await o.page.click('#kurtarPanelBtn');
@@ -349,8 +350,8 @@ test('e-mail + SMS: the shell command, its fallback to the web panel, and a plai
       adres: tarayici ? tarayici.args.adres : null,
       pencere: await o.deger(() => window.__acilanlar),
     }, d.beklenen, JSON.stringify(d.kopru));
-    await o.kapat();
   }
+  await o.kapat();
 });
 
 test('the lost-card link toggles its block and the restore offer', async () => {
