@@ -1,0 +1,50 @@
+// The offline demo portal served on its own port, and the UYAP request that points at it.
+#include <gtest/gtest.h>
+
+#include "sim_process.h"
+
+namespace {
+
+using namespace core_sim_test;
+
+TEST(Portal, DosyaListesiSayfasi) {
+  const int portal_port = bos_port();
+  auto sim = SimSureci::baslat({.argumanlar = {"--portal-port", std::to_string(portal_port)}});
+  ASSERT_NE(sim, nullptr);
+  const std::string adres = "http://127.0.0.1:" + std::to_string(portal_port) + "/";
+  EXPECT_EQ(sim->saglik()["uyap"]["url"], adres);
+  ASSERT_EQ(sim->post("/_sim/uyap/ac", std::string("")).durum, 200);
+  EXPECT_EQ(sim->saglik()["uyap"]["url"], adres);
+
+  httplib::Client c("127.0.0.1", portal_port);
+  const auto y = c.Get("/");
+  ASSERT_TRUE(y);
+  EXPECT_EQ(y->status, 200);
+  EXPECT_EQ(y->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  for (const char* parca : {"<title>", "Dosya Listesi", "<th>Dosya No</th>", "<th>Birim</th>",
+                            "<th>Dosya Türü</th>", "<th>Dosya Durumu</th>", "<th>Açılış Tarihi</th>"}) {
+    EXPECT_NE(y->body.find(parca), std::string::npos) << parca;
+  }
+  std::size_t satir = 0;
+  for (auto i = y->body.find("<tr><td>"); i != std::string::npos; i = y->body.find("<tr><td>", i + 1))
+    ++satir;
+  EXPECT_GE(satir, 3u);
+  EXPECT_EQ(c.Get("/yok")->status, 404);
+  // The portal is not the core: its requests are not recorded.
+  EXPECT_TRUE(sim->kayitlar("/").empty());
+}
+
+TEST(Portal, PortuDoluysaPortalsizSurer) {
+  auto ilk = SimSureci::baslat({.argumanlar = {"--portal-port", "0"}});
+  ASSERT_NE(ilk, nullptr);
+  const int dolu = ilk->saglik()["sim"]["portal_port"].get<int>();
+  ASSERT_GT(dolu, 0);
+  auto sim = SimSureci::baslat({.argumanlar = {"--portal-port", std::to_string(dolu)}});
+  ASSERT_NE(sim, nullptr);
+  const json s = sim->saglik();
+  EXPECT_EQ(s["sim"]["portal_port"], 0);
+  EXPECT_FALSE(s["uyap"].contains("url"));
+  EXPECT_NE(sim->stderr_metni().find("kullanılamıyor"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+#include "sim_process.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace core_sim_test {
+namespace {
+
+// Bounds of the wait for a freshly started process to accept connections.
+constexpr auto kPortBeklemeSiniri = std::chrono::seconds(10);
+constexpr auto kPortBakisAraligi = std::chrono::milliseconds(10);
+constexpr auto kBitisBeklemeSiniri = std::chrono::seconds(10);
+constexpr int kBaslatmaDenemesi = 5;
+constexpr int kPortDoluKodu = 2;
+
+bool baglanabilir(int port) {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool tamam = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  ::close(s);
+  return tamam;
+}
+
+std::string oku(const std::string& yol) {
+  std::ifstream f(yol, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+httplib::Client istemci(int port) {
+  httplib::Client c("127.0.0.1", port);
+  c.set_connection_timeout(5);
+  c.set_read_timeout(5);
+  return c;
+}
+
+Yanit cevir(const httplib::Result& r) {
+  Yanit y;
+  if (!r) return y;
+  y.durum = r->status;
+  y.govde = r->body;
+  y.basliklar = r->headers;
+  return y;
+}
+
+}  // namespace
+
+std::string Yanit::baslik(const std::string& ad) const {
+  const auto it = basliklar.find(ad);
+  return it == basliklar.end() ? std::string{} : it->second;
+}
+
+int bos_port() {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t n = sizeof a;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+  ::close(s);
+  return ntohs(a.sin_port);
+}
+
+std::unique_ptr<SimSureci> SimSureci::baslat(Ayar ayar) {
+  for (int deneme = 0; deneme < kBaslatmaDenemesi; ++deneme) {
+    std::unique_ptr<SimSureci> s(new SimSureci());
+    char sablon[] = "/tmp/core-sim-test-XXXXXX";
+    s->dizin_ = ::mkdtemp(sablon);
+    s->port_ = bos_port();
+
+    std::vector<std::string> ortam;
+    for (char** e = environ; *e != nullptr; ++e) {
+      if (std::strncmp(*e, "MRV_", 4) != 0) ortam.emplace_back(*e);
+    }
+    ortam.push_back("MRV_AGENT_PORT=" + std::to_string(s->port_));
+    // Parallel tests must not compete for the default portal port.
+    ortam.push_back("MRV_SIM_PORTAL_PORT=yok");
+    for (const auto& [ad, deger] : ayar.ortam) ortam.push_back(ad + "=" + deger);
+    std::vector<char*> envp;
+    for (auto& e : ortam) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    std::vector<std::string> argv_s = {CORE_SIM_BIN};
+    argv_s.insert(argv_s.end(), ayar.argumanlar.begin(), ayar.argumanlar.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_s) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, (s->dizin_ + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&fa, 2, (s->dizin_ + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    const int hata = posix_spawn(&s->pid_, CORE_SIM_BIN, &fa, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    if (hata != 0) return nullptr;
+    if (!ayar.portu_bekle) return s;
+
+    const auto son = std::chrono::steady_clock::now() + kPortBeklemeSiniri;
+    while (std::chrono::steady_clock::now() < son) {
+      if (s->bitti()) break;
+      if (baglanabilir(s->port_)) return s;
+      std::this_thread::sleep_for(kPortBakisAraligi);
+    }
+    // Another process took the port between our probe and the start: try a new one.
+    if (s->bitti() && WIFEXITED(*s->durum_) && WEXITSTATUS(*s->durum_) == kPortDoluKodu) continue;
+    return nullptr;
+  }
+  return nullptr;
+}
+
+SimSureci::~SimSureci() {
+  if (pid_ > 0 && !bitti()) {
+    ::kill(pid_, SIGKILL);
+    int st = 0;
+    ::waitpid(pid_, &st, 0);
+  }
+  if (!dizin_.empty()) {
+    std::remove((dizin_ + "/stdout").c_str());
+    std::remove((dizin_ + "/stderr").c_str());
+    ::rmdir(dizin_.c_str());
+  }
+}
+
+Yanit SimSureci::get(const std::string& yol, const httplib::Headers& basliklar) const {
+  auto c = istemci(port_);
+  return cevir(c.Get(yol.c_str(), basliklar));
+}
+
+Yanit SimSureci::post(const std::string& yol, const std::string& govde,
+                      const httplib::Headers& basliklar) const {
+  auto c = istemci(port_);
+  return cevir(c.Post(yol.c_str(), basliklar, govde, "application/json"));
+}
+
+Yanit SimSureci::options(const std::string& yol, const httplib::Headers& basliklar) const {
+  auto c = istemci(port_);
+  return cevir(c.Options(yol.c_str(), basliklar));
+}
+
+json SimSureci::kayitlar(const std::string& yol) const {
+  return get("/_sim/kayit" + (yol.empty() ? std::string{} : "?yol=" + yol)).j()["istekler"];
+}
+
+std::optional<int> SimSureci::bitisi_bekle() {
+  const auto son = std::chrono::steady_clock::now() + kBitisBeklemeSiniri;
+  while (!bitti() && std::chrono::steady_clock::now() < son) std::this_thread::sleep_for(kPortBakisAraligi);
+  return durum_;
+}
+
+bool SimSureci::bitti() {
+  if (durum_) return true;
+  int st = 0;
+  if (::waitpid(pid_, &st, WNOHANG) == pid_) durum_ = st;
+  return durum_.has_value();
+}
+
+std::string SimSureci::stderr_metni() const { return oku(dizin_ + "/stderr"); }
+std::string SimSureci::stdout_metni() const { return oku(dizin_ + "/stdout"); }
+
+}  // namespace core_sim_test
