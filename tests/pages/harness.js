@@ -295,7 +295,8 @@ function sayfaTezgahi() {
       if (sunucu) await sunucu.kapat();
     },
     get sunucu() { return sunucu; },
-    // secenekler: zamanDilimi, saat (Date), and what `yukle` takes. The clock is paused: time moves only when a test moves it.
+    // secenekler: zamanDilimi, saat (Date), betik (an extra script run before the page's own), and
+    // what `yukle` takes. The clock is paused: time moves only when a test moves it.
     async ac(secenekler = {}) {
       const context = await tarayici.newContext({
         viewport: { width: 460, height: 620 },
@@ -309,6 +310,7 @@ function sayfaTezgahi() {
         (route) => oturum.cekirdek.isle(route));
       await context.addInitScript(gozlemciKur);
       await context.addInitScript(kopruKur, kopruAyari(secenekler.kopru));
+      if (secenekler.betik) await context.addInitScript(secenekler.betik);
       const saat = secenekler.saat || BASLANGIC_ZAMANI;
       await page.clock.install({ time: saat });
       await page.clock.pauseAt(saat.getTime() + 1000);

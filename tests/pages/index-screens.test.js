@@ -212,6 +212,21 @@ test('the window is revealed through "hazir" once the first frames are painted; 
   await o.kapat();
 });
 
+test('a page loaded in a still hidden window, which gets no animation frames, still calls "hazir"', async () => {
+  const o = await tezgah.ac({
+    saglik: { configured: false },
+    betik: () => {
+      Object.defineProperty(Document.prototype, 'visibilityState', { configurable: true, get: () => 'hidden' });
+      window.requestAnimationFrame = () => 0;
+    },
+  });
+  await o.ilerle(1);
+  assert.equal((await o.kopruCagrilari('hazir')).length, 1);
+  await o.ilerle(1000);
+  assert.equal((await o.kopruCagrilari('hazir')).length, 1, 'once');
+  await o.kapat();
+});
+
 test('the page runs under the shell policy: its own scripts pass, an injected inline script is blocked', async () => {
   const o = await tezgah.ac({});
   const sonuc = await o.page.evaluate(() => {
