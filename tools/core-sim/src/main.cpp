@@ -17,7 +17,6 @@
 #include "routes.h"
 #include "state.h"
 
-
 namespace {
 
 constexpr const char* kAdres = "127.0.0.1";

@@ -120,7 +120,11 @@ std::unique_ptr<SimSureci> SimSureci::baslat(Ayar ayar) {
     const auto son = std::chrono::steady_clock::now() + kPortBeklemeSiniri;
     while (std::chrono::steady_clock::now() < son) {
       if (s->bitti()) break;
-      if (baglanabilir(s->port_)) return s;
+      // Two tests may draw the same free port; make sure the process answering is ours.
+      if (baglanabilir(s->port_)) {
+        const json durum = s->get("/_sim/durum").j();
+        if (durum.is_object() && durum["saglik"]["sim"]["pid"] == s->pid_) return s;
+      }
       std::this_thread::sleep_for(kPortBakisAraligi);
     }
     // Another process took the port between our probe and the start: try a new one.
