@@ -1,0 +1,458 @@
+#include "backend/gtk/gtk_app.h"
+
+#include <glib-unix.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "backend/gtk/bridge.h"
+#include "backend/gtk/main_thread.h"
+#include "backend/gtk/test_hook.h"
+#include "backend/gtk/tray_icon.h"
+#include "backend/gtk/web_contexts.h"
+#include "backend/posix/posix_launcher.h"
+#include "backend/posix/posix_opener.h"
+#include "backend/posix/posix_paths.h"
+#include "config/app_config.h"
+#include "config/embedded_assets.h"
+#include "paths/gunluk.h"
+
+namespace lunvar::gtk {
+
+namespace {
+constexpr int kFatalStatus = 101;
+// How long the exit waits for background tasks to end after asking them to stop.
+constexpr auto kTaskGrace = std::chrono::seconds(5);
+
+Error no_window(const std::string& label) { return err("pencere yok: " + label); }
+Error shutting_down_error() { return err("uygulama kapanıyor"); }
+
+// The embedded icon is the default icon of every window.
+void set_default_window_icon() {
+  const auto& icon = varsayilan_simge();
+  if (icon.size() != static_cast<size_t>(kSimgeBoyutu) * kSimgeBoyutu * 4) return;
+  GdkPixbuf* pixels = gdk_pixbuf_new_from_data(icon.data(), GDK_COLORSPACE_RGB, TRUE, 8, kSimgeBoyutu, kSimgeBoyutu,
+                                               kSimgeBoyutu * 4, nullptr, nullptr);
+  gtk_window_set_default_icon(pixels);
+  g_object_unref(pixels);
+}
+
+std::vector<std::string> own_arguments() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> args;
+  size_t start = 0;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '\0') continue;
+    args.emplace_back(raw.substr(start, i - start));
+    start = i + 1;
+  }
+  return args;
+}
+}  // namespace
+
+GtkApp::GtkApp() : launcher_(posix::make_launcher()), contexts_(std::make_unique<WebContexts>(*this)) {
+  set_default_window_icon();
+}
+
+GtkApp::~GtkApp() {
+  shutting_down().store(true);
+  std::vector<GtkWidget*> toplevels;
+  for (auto& [label, w] : windows_) toplevels.push_back(w->toplevel);
+  for (GtkWidget* t : toplevels) gtk_widget_destroy(t);
+  tray_.reset();
+  stop_tasks();
+}
+
+// ---------------------------------------------------------------------------------------------- windows
+
+WebWindow* GtkApp::find_window(const std::string& label) {
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+const WebWindow* GtkApp::window_of_view(WebKitWebView* view) const {
+  for (const auto& [label, w] : windows_) {
+    if (w->view == view) return w.get();
+  }
+  return nullptr;
+}
+
+std::vector<WebWindow*> GtkApp::windows() {
+  std::vector<WebWindow*> all;
+  for (auto& [label, w] : windows_) all.push_back(w.get());
+  return all;
+}
+
+Status GtkApp::with_window(const std::string& label, const std::function<Status(WebWindow&)>& fn) {
+  return call_on_main<Status>(
+      [this, label, fn]() -> Status {
+        WebWindow* w = find_window(label);
+        if (w == nullptr) return no_window(label);
+        return fn(*w);
+      },
+      shutting_down_error());
+}
+
+bool GtkApp::window_exists(const std::string& label) {
+  return call_on_main<bool>([this, label] { return find_window(label) != nullptr; }, false);
+}
+
+Status GtkApp::create_window(const WindowDesc& desc) {
+  return call_on_main<Status>([this, desc] { return create_window_here(desc); }, shutting_down_error());
+}
+
+Status GtkApp::create_window_here(const WindowDesc& desc) {
+  if (find_window(desc.label) != nullptr) return err("a window labelled " + desc.label + " already exists");
+  if (desc.page.empty() == desc.url.empty()) return err("pencere için gömülü sayfa ya da adres gerekir: " + desc.label);
+  auto owned = std::make_unique<WebWindow>();
+  WebWindow& w = *owned;
+  w.app = this;
+  w.app_pages = !desc.page.empty();
+  WebKitWebContext* context = nullptr;
+  WebKitUserContentManager* content = nullptr;
+  std::string address;
+  if (w.app_pages) {
+    context = contexts_->app_context();
+    content = app_content_manager(*this, desc.label);
+    address = std::string(config::kAppOrigin) + "/" + (desc.page.starts_with("/") ? desc.page.substr(1) : desc.page);
+  } else {
+    if (!desc.data_dir.empty()) {
+      std::error_code ec;  // a folder that cannot be made shows up as storage that does not persist
+      std::filesystem::create_directories(desc.data_dir, ec);
+    }
+    context = contexts_->remote_context(desc.data_dir);
+    content = external_content_manager(desc.init_script);
+    address = desc.url;
+  }
+  build_window(w, desc, context, content);
+  g_object_unref(content);  // the view holds it
+  windows_[desc.label] = std::move(owned);
+  connect_window_signals(w);
+  observe("created", {{"label", desc.label}, {"visible", desc.visible}});
+  webkit_web_view_load_uri(w.view, address.c_str());
+  if (desc.visible) {
+    w.first_frame_pending = true;
+    gtk_widget_show(w.toplevel);
+    observe("shown", {{"label", desc.label}});
+  }
+  return {};
+}
+
+void GtkApp::connect_window_signals(WebWindow& w) {
+  g_signal_connect(w.toplevel, "delete-event", G_CALLBACK(on_delete), &w);
+  g_signal_connect(w.toplevel, "destroy", G_CALLBACK(on_destroy), &w);
+  g_signal_connect_after(w.toplevel, "draw", G_CALLBACK(on_draw), &w);
+  g_signal_connect(w.view, "load-changed", G_CALLBACK(on_load_changed), &w);
+  g_signal_connect(w.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &w);
+}
+
+gboolean GtkApp::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* w = static_cast<WebWindow*>(data);
+  GtkApp* app = w->app;
+  const std::string label = w->label;
+  const bool allow = app->close_handler_ ? app->close_handler_(label) : true;
+  app->observe("close-request", {{"label", label}, {"allowed", allow}});
+  return allow ? FALSE : TRUE;  // TRUE keeps the window
+}
+
+void GtkApp::on_destroy(GtkWidget*, gpointer data) {
+  auto* w = static_cast<WebWindow*>(data);
+  if (w->stage != nullptr) {
+    gtk_widget_destroy(w->stage);  // it holds the view of a window never shown
+    w->stage = nullptr;
+  }
+  w->app->forget_window(w->label);  // frees w
+}
+
+gboolean GtkApp::on_draw(GtkWidget*, cairo_t*, gpointer data) {
+  auto* w = static_cast<WebWindow*>(data);
+  if (w->first_frame_pending) {
+    w->first_frame_pending = false;
+    w->app->observe("drawn", {{"label", w->label}});
+  }
+  return FALSE;
+}
+
+void GtkApp::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  auto* w = static_cast<WebWindow*>(data);
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    w->listeners.clear();  // a new document: the old page's listeners are gone with it
+  } else if (event == WEBKIT_LOAD_FINISHED) {
+    const char* uri = webkit_web_view_get_uri(view);
+    w->app->observe("loaded", {{"label", w->label}, {"uri", uri != nullptr ? uri : ""}});
+  }
+}
+
+gboolean GtkApp::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                           gpointer data) {
+  auto* w = static_cast<WebWindow*>(data);
+  gunluk("[lunvar] '" + w->label + "' penceresinin sayfa süreci sona erdi (neden " +
+         std::to_string(static_cast<int>(reason)) + ")");
+  return FALSE;
+}
+
+void GtkApp::forget_window(const std::string& label) {
+  if (windows_.erase(label) > 0) observe("destroyed", {{"label", label}});
+}
+
+Status GtkApp::show_window(const std::string& label) {
+  return with_window(label, [this](WebWindow& w) -> Status {
+    unstage(w);
+    const bool was_shown = gtk_widget_get_visible(w.toplevel);
+    gtk_widget_show(w.toplevel);
+    if (!was_shown) {
+      w.first_frame_pending = true;
+      observe("shown", {{"label", w.label}});
+    }
+    return {};
+  });
+}
+
+Status GtkApp::hide_window(const std::string& label) {
+  return with_window(label, [this](WebWindow& w) -> Status {
+    if (!gtk_widget_get_visible(w.toplevel)) return {};
+    gtk_widget_hide(w.toplevel);
+    observe("hidden", {{"label", w.label}});
+    return {};
+  });
+}
+
+Status GtkApp::focus_window(const std::string& label) {
+  return with_window(label, [](WebWindow& w) -> Status {
+    // Presenting would also show a hidden window; focusing one is a failure the callers ignore.
+    if (!gtk_widget_get_visible(w.toplevel)) return err("pencere gizli: " + w.label);
+    gtk_window_present(GTK_WINDOW(w.toplevel));
+    return {};
+  });
+}
+
+Status GtkApp::unminimize_window(const std::string& label) {
+  return with_window(label, [](WebWindow& w) -> Status {
+    gtk_window_deiconify(GTK_WINDOW(w.toplevel));
+    return {};
+  });
+}
+
+Status GtkApp::close_window(const std::string& label) {
+  // Closing by the shell destroys the window at once; only the user's close asks the close handler.
+  return with_window(label, [](WebWindow& w) -> Status {
+    gtk_widget_destroy(w.toplevel);
+    return {};
+  });
+}
+
+void GtkApp::request_close(const std::string& label) {
+  if (WebWindow* w = find_window(label)) gtk_window_close(GTK_WINDOW(w->toplevel));
+}
+
+Result<bool> GtkApp::window_visible(const std::string& label) {
+  return call_on_main<Result<bool>>(
+      [this, label]() -> Result<bool> {
+        WebWindow* w = find_window(label);
+        if (w == nullptr) return no_window(label);
+        return is_visible(*w);
+      },
+      shutting_down_error());
+}
+
+// ------------------------------------------------------------------------------------ tray, events, pages
+
+Status GtkApp::create_tray(const TraySpec& spec) {
+  return call_on_main<Status>(
+      [this, spec]() -> Status {
+        if (tray_) return err("tepsi simgesi zaten var");
+        TraySpec wrapped = spec;
+        wrapped.on_item = [this, on_item = spec.on_item](const std::string& id) {
+          observe("tray", {{"id", id}});
+          if (on_item) on_item(id);
+        };
+        auto made = TrayIcon::create(wrapped, std::string(config::kPackageName));
+        if (!made) return err(made.error());
+        tray_ = std::move(*made);
+        observe("tray-created", Json::object());
+        return {};
+      },
+      shutting_down_error());
+}
+
+void GtkApp::emit_all(const std::string& event, const Json& payload) {
+  post_to_main([this, event, payload] {
+    observe("emit", {{"event", event}});
+    for (auto& [label, w] : windows_) {
+      if (w->app_pages) deliver_event(*w, event, payload);
+    }
+  });
+}
+
+void GtkApp::run_command(const CommandCall& call, const CommandReply& reply) {
+  observe("command", {{"window", call.window}, {"name", call.name}});
+  if (!command_handler_) {
+    reply(err("command " + call.name + " not found"));
+    return;
+  }
+  command_handler_(call, reply);
+}
+
+void GtkApp::observe(const std::string& what, const Json& detail) {
+  if (observer_) observer_(what, detail);
+}
+
+// ------------------------------------------------------------------------------------------ facilities
+
+Status GtkApp::open_url(const std::string& url) {
+  auto opened = posix::open_url(url);
+  observe("open-url", {{"url", url}, {"ok", opened.ok()}});
+  return opened;
+}
+
+Result<std::filesystem::path> GtkApp::app_local_data_dir() { return posix::app_local_data_dir(); }
+Result<std::filesystem::path> GtkApp::resource_path(const std::string& name) { return posix::resource_path(name); }
+Result<std::filesystem::path> GtkApp::own_executable() { return posix::own_executable(); }
+std::string GtkApp::app_version() { return std::string(config::kVersion); }
+
+void GtkApp::run_on_main(std::function<void()> fn) { post_to_main(std::move(fn)); }
+
+void GtkApp::spawn_task(std::function<void(std::stop_token)> fn) {
+  std::lock_guard lock(tasks_mu_);
+  if (shutting_down().load()) return;  // nothing would stop it any more
+  for (auto it = tasks_.begin(); it != tasks_.end();) {
+    if (it->done->load()) {
+      it = tasks_.erase(it);  // joins a thread that has already finished
+    } else {
+      ++it;
+    }
+  }
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  auto board = board_;
+  tasks_.push_back(Task{std::jthread([fn = std::move(fn), done, board](std::stop_token stop) {
+                          fn(stop);
+                          std::lock_guard lock(board->mu);
+                          done->store(true);
+                          board->cv.notify_all();
+                        }),
+                        done});
+}
+
+bool GtkApp::stop_tasks() {
+  std::list<Task> tasks;
+  {
+    std::lock_guard lock(tasks_mu_);
+    tasks.swap(tasks_);
+  }
+  for (auto& t : tasks) t.thread.request_stop();
+  {
+    std::unique_lock lock(board_->mu);
+    board_->cv.wait_for(lock, kTaskGrace, [&] {
+      for (auto& t : tasks) {
+        if (!t.done->load()) return false;
+      }
+      return true;
+    });
+  }
+  bool all_ended = true;
+  for (auto& t : tasks) {
+    if (t.done->load()) continue;  // joined when the list goes
+    gunluk("[lunvar] bir arka plan görevi kapanışta durmadı; beklenmeden çıkılıyor");
+    t.thread.detach();
+    all_ended = false;
+  }
+  return all_ended;
+}
+
+// ------------------------------------------------------------------------------------- exit and restart
+
+void GtkApp::request_exit(int code) {
+  post_to_main([this, code] { exit_now(code); });
+}
+
+void GtkApp::request_restart() {
+  restart_.store(true);
+  request_exit(0);
+}
+
+void GtkApp::exit_now(int code) {
+  if (exiting_) return;
+  exiting_ = true;
+  observe("exit-requested", {{"code", code}});
+  // Whatever asked for the exit, the handler (which stops the cores) runs before the loop ends.
+  if (exit_handler_) exit_handler_();
+  exit_code_ = code;
+  if (loop_running_) gtk_main_quit();
+}
+
+void GtkApp::restart_process() {
+  auto exe = own_executable();
+  if (!exe) {
+    gunluk("[lunvar] yeniden başlatılamadı: " + exe.error());
+    return;
+  }
+  std::vector<std::string> args = own_arguments();
+  if (args.empty()) args.push_back(exe->string());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::fflush(nullptr);
+  // Descriptors of the old image (the instance lock included) are close-on-exec.
+  ::execv(exe->c_str(), argv.data());
+  gunluk(std::string("[lunvar] yeniden başlatılamadı: ") + std::strerror(errno));
+}
+
+void GtkApp::set_command_handler(CommandHandler handler) { command_handler_ = std::move(handler); }
+void GtkApp::set_close_request_handler(CloseRequestHandler handler) { close_handler_ = std::move(handler); }
+void GtkApp::set_setup_hook(SetupHook hook) { setup_hook_ = std::move(hook); }
+void GtkApp::set_exit_requested_handler(std::function<void()> handler) { exit_handler_ = std::move(handler); }
+
+int GtkApp::run(const WindowDesc& main_window) {
+  WindowDesc desc = main_window;
+  desc.page = test_hook::main_page(desc.page);
+  test_hook::start(*this);  // a test build observes from the very first window on
+  if (auto made = create_window_here(desc); !made) {
+    std::fprintf(stderr, "%s başlatılamadı: %s\n", std::string(config::kProductName).c_str(), made.error().c_str());
+    return kFatalStatus;
+  }
+  // A polite stop from the session or a terminal is an exit request like any other: the cores are stopped.
+  auto on_signal = +[](gpointer data) -> gboolean {
+    static_cast<GtkApp*>(data)->request_exit(0);
+    return G_SOURCE_CONTINUE;
+  };
+  const guint term_source = g_unix_signal_add(SIGTERM, on_signal, this);
+  const guint int_source = g_unix_signal_add(SIGINT, on_signal, this);
+  // The setup hook runs once the loop is ready, after the configured window exists.
+  post_to_main([this] {
+    if (!setup_hook_) return;
+    if (auto setup = setup_hook_(); !setup) {
+      std::fprintf(stderr, "Failed to setup app: %s\n", setup.error().c_str());
+      exiting_ = true;
+      exit_code_ = kFatalStatus;
+      gtk_main_quit();
+    }
+  });
+  loop_running_ = true;
+  gtk_main();
+  loop_running_ = false;
+
+  shutting_down().store(true);
+  g_source_remove(term_source);
+  g_source_remove(int_source);
+  test_hook::stop();
+  std::vector<GtkWidget*> toplevels;
+  for (auto& [label, w] : windows_) toplevels.push_back(w->toplevel);
+  for (GtkWidget* t : toplevels) gtk_widget_destroy(t);
+  tray_.reset();
+  const bool tasks_ended = stop_tasks();
+  if (restart_.load()) restart_process();
+  if (!tasks_ended) {
+    // A task still runs: leave without running destructors under its feet.
+    std::fflush(nullptr);
+    std::_Exit(exit_code_);
+  }
+  return exit_code_;
+}
+
+}  // namespace lunvar::gtk

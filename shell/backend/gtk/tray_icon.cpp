@@ -1,0 +1,103 @@
+#include "backend/gtk/tray_icon.h"
+
+#include <libayatana-appindicator/app-indicator.h>
+
+namespace lunvar::gtk {
+
+namespace {
+constexpr const char* kIconFolderTemplate = "lunvar-tepsi-XXXXXX";
+constexpr const char* kIconFileName = "simge.png";
+
+struct ItemData {
+  TrayIcon* tray;
+  std::string id;
+};
+
+// AppIndicator takes an icon name or a file, not pixels: the icon is written as a PNG into a private
+// temporary folder that lives as long as the tray icon.
+Result<std::filesystem::path> write_icon(const TraySpec& spec, std::filesystem::path& folder) {
+  const size_t expected = static_cast<size_t>(spec.icon_width) * spec.icon_height * 4;
+  if (spec.icon_width <= 0 || spec.icon_height <= 0 || spec.icon_rgba.size() != expected) {
+    return err("tepsi simgesi geçersiz");
+  }
+  GError* error = nullptr;
+  gchar* dir = g_dir_make_tmp(kIconFolderTemplate, &error);
+  if (dir == nullptr) {
+    std::string why = error->message;
+    g_error_free(error);
+    return err("tepsi simgesi yazılamadı: " + why);
+  }
+  folder = dir;
+  g_free(dir);
+  const auto file = folder / kIconFileName;
+  GdkPixbuf* pixels = gdk_pixbuf_new_from_data(spec.icon_rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, spec.icon_width,
+                                               spec.icon_height, spec.icon_width * 4, nullptr, nullptr);
+  const bool saved = gdk_pixbuf_save(pixels, file.c_str(), "png", &error, nullptr);
+  g_object_unref(pixels);
+  if (!saved) {
+    std::string why = error->message;
+    g_error_free(error);
+    return err("tepsi simgesi yazılamadı: " + why);
+  }
+  return file;
+}
+}  // namespace
+
+Result<std::unique_ptr<TrayIcon>> TrayIcon::create(const TraySpec& spec, const std::string& id) {
+  std::unique_ptr<TrayIcon> tray(new TrayIcon());
+  tray->spec_ = spec;
+  auto file = write_icon(spec, tray->icon_dir_);
+  if (!file) return err(file.error());
+  tray->icon_file_ = *file;
+
+  tray->menu_ = gtk_menu_new();
+  g_object_ref_sink(tray->menu_);
+  for (const auto& item : spec.items) {
+    GtkWidget* widget = gtk_menu_item_new_with_label(item.label.c_str());
+    if (widget == nullptr) return err("tepsi menü öğesi oluşturulamadı: " + item.id);
+    g_signal_connect_data(
+        widget, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer data) {
+          auto* d = static_cast<ItemData*>(data);
+          if (d->tray->spec_.on_item) d->tray->spec_.on_item(d->id);
+        }),
+        new ItemData{tray.get(), item.id}, [](gpointer data, GClosure*) { delete static_cast<ItemData*>(data); },
+        GConnectFlags(0));
+    gtk_menu_shell_append(GTK_MENU_SHELL(tray->menu_), widget);
+    tray->items_.emplace_back(item.id, widget);
+  }
+  gtk_widget_show_all(tray->menu_);
+
+  tray->indicator_ = app_indicator_new(id.c_str(), tray->icon_file_.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+  if (tray->indicator_ == nullptr) return err("tepsi simgesi oluşturulamadı");
+  // The title is what StatusNotifier hosts show as the icon's tooltip.
+  app_indicator_set_title(tray->indicator_, spec.tooltip.c_str());
+  app_indicator_set_menu(tray->indicator_, GTK_MENU(tray->menu_));
+  app_indicator_set_status(tray->indicator_, APP_INDICATOR_STATUS_ACTIVE);
+  return tray;
+}
+
+TrayIcon::~TrayIcon() {
+  if (indicator_ != nullptr) {
+    app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_PASSIVE);
+    g_object_unref(indicator_);
+  }
+  if (menu_ != nullptr) {
+    gtk_widget_destroy(menu_);
+    g_object_unref(menu_);
+  }
+  if (!icon_dir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(icon_dir_, ec);
+  }
+}
+
+bool TrayIcon::activate(const std::string& id) {
+  for (auto& [item_id, widget] : items_) {
+    if (item_id != id) continue;
+    gtk_menu_item_activate(GTK_MENU_ITEM(widget));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace lunvar::gtk

@@ -1,0 +1,42 @@
+#pragma once
+// The tray icon: an Ayatana AppIndicator with a menu of id-tagged items. Without a StatusNotifier host the
+// library falls back to an XEmbed tray icon.
+#include <gtk/gtk.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/result.h"
+#include "runtime/tray.h"
+
+typedef struct _AppIndicator AppIndicator;
+
+namespace lunvar::gtk {
+
+class TrayIcon {
+ public:
+  static Result<std::unique_ptr<TrayIcon>> create(const TraySpec& spec, const std::string& id);
+  ~TrayIcon();
+  TrayIcon(const TrayIcon&) = delete;
+  TrayIcon& operator=(const TrayIcon&) = delete;
+
+  const TraySpec& spec() const { return spec_; }
+  const std::filesystem::path& icon_file() const { return icon_file_; }
+  AppIndicator* indicator() const { return indicator_; }
+  // Activates the menu item as a click would; false when there is no such item.
+  bool activate(const std::string& id);
+
+ private:
+  TrayIcon() = default;
+  TraySpec spec_;
+  std::filesystem::path icon_dir_;
+  std::filesystem::path icon_file_;
+  AppIndicator* indicator_ = nullptr;
+  GtkWidget* menu_ = nullptr;
+  std::vector<std::pair<std::string, GtkWidget*>> items_;
+};
+
+}  // namespace lunvar::gtk
