@@ -1,0 +1,138 @@
+'use strict';
+// Start-up time and memory of the real shell against a bare GTK + WebKitGTK window, side by side in one run.
+//
+//   time   from process start to the main window's first frame drawn after the page said it is ready
+//          (the shell: hazir shows the hidden window; the baseline: its page's second animation frame)
+//   memory proportional set size (PSS) of the process itself and of its WebKit helper processes, read from
+//          /proc/<pid>/smaps_rollup once the window has drawn and settled
+//
+// Run through bench/desktop/run.sh, which builds the baseline and gives the runs a private network and X.
+const { spawn } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const harness = require('../../tests/e2e/harness');
+
+const ROUNDS = Number(process.env.BENCH_ROUNDS || 5);
+const SETTLE_MS = Number(process.env.BENCH_SETTLE_MS || 3000);
+const BASELINE = process.env.BENCH_BASELINE;
+const PAGE = path.join(harness.REPO, 'ui', 'index.html');
+
+function pssKb(pid) {
+  try {
+    const text = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+    const m = text.match(/^Pss:\s+(\d+) kB/m);
+    return m ? Number(m[1]) : 0;
+  } catch (e) {
+    return 0;
+  }
+}
+
+// Every descendant of `root` with its command name.
+function descendants(root) {
+  const parentOf = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const close = stat.lastIndexOf(')');
+      const name = stat.slice(stat.indexOf('(') + 1, close);
+      const ppid = Number(stat.slice(close + 2).split(' ')[1]);
+      parentOf.set(Number(entry), { ppid, name });
+    } catch (e) {
+      /* gone meanwhile */
+    }
+  }
+  const found = [];
+  const walk = (pid) => {
+    for (const [child, info] of parentOf) {
+      if (info.ppid === pid) {
+        found.push({ pid: child, name: info.name });
+        walk(child);
+      }
+    }
+  };
+  walk(root);
+  return found;
+}
+
+function memory(pid) {
+  const helpers = descendants(pid).filter((p) => /WebKit/.test(p.name));
+  return { own: pssKb(pid), helpers: helpers.reduce((sum, p) => sum + pssKb(p.pid), 0), helperCount: helpers.length };
+}
+
+async function runShell(desktop) {
+  const shell = await harness.startShell(desktop);
+  try {
+    const drawn = await shell.waitFor(async () => {
+      const h = await shell.history();
+      const shown = h.findIndex((e) => e.label === 'main' && e.what === 'shown');
+      const first = shown >= 0 ? h.slice(shown).find((e) => e.label === 'main' && e.what === 'drawn') : null;
+      const hazir = h.some((e) => e.what === 'command' && e.name === 'hazir');
+      return first && { t: BigInt(first.t_ns), byHazir: hazir };
+    }, 'the shell\'s first frame', 30000);
+    await harness.delay(SETTLE_MS);
+    return { ms: Number(drawn.t - shell.started) / 1e6, byHazir: drawn.byHazir, ...memory(shell.pid) };
+  } finally {
+    await shell.stop();
+  }
+}
+
+async function runBaseline(desktop) {
+  const started = process.hrtime.bigint();
+  const child = spawn(BASELINE, [`file://${PAGE}`], { env: { ...process.env, ...desktop.env }, stdio: ['ignore', 'pipe', 'ignore'] });
+  let out = '';
+  child.stdout.on('data', (d) => (out += d));
+  try {
+    const t = await harness.waitFor(() => {
+      const m = out.match(/FIRST_FRAME (\d+)/);
+      return m && BigInt(m[1]);
+    }, 'the baseline\'s first frame', 30000);
+    await harness.delay(SETTLE_MS);
+    return { ms: Number(t - started) / 1e6, ...memory(child.pid) };
+  } finally {
+    child.kill('SIGKILL');
+    await new Promise((r) => child.once('exit', r));
+  }
+}
+
+function median(values) {
+  const s = [...values].sort((a, b) => a - b);
+  const mid = Math.floor(s.length / 2);
+  return s.length % 2 ? s[mid] : (s[mid - 1] + s[mid]) / 2;
+}
+
+async function main() {
+  if (!BASELINE || !fs.existsSync(BASELINE)) throw new Error('BENCH_BASELINE must name the built baseline');
+  const desktop = await harness.startDesktop();
+  const core = await harness.startCoreSim();
+  const shell = [];
+  const bare = [];
+  try {
+    for (let i = 0; i < ROUNDS; i++) {
+      // Interleaved, so that the machine's load falls on both alike.
+      bare.push(await runBaseline(desktop));
+      shell.push(await runShell(desktop));
+      process.stderr.write(`round ${i + 1}/${ROUNDS}: shell ${shell[i].ms.toFixed(0)} ms, baseline ${bare[i].ms.toFixed(0)} ms\n`);
+    }
+  } finally {
+    if (core) await core.stop();
+    await desktop.stop();
+  }
+  const row = (name, pick, unit, digits = 0) => {
+    const s = median(shell.map(pick));
+    const b = median(bare.map(pick));
+    console.log(`${name.padEnd(38)} ${s.toFixed(digits).padStart(9)} ${b.toFixed(digits).padStart(9)} ${unit.padEnd(3)} ${(s / b).toFixed(2).padStart(6)}`);
+  };
+  console.log(`desktop benchmark: ${ROUNDS} rounds, medians; core-sim ${core ? 'running' : 'absent'}; load ${require('node:os').loadavg().map((x) => x.toFixed(1)).join(' ')}`);
+  console.log(`${'figure'.padEnd(38)} ${'shell'.padStart(9)} ${'baseline'.padStart(9)}     ${'ratio'.padStart(6)}`);
+  row('start → first frame after ready', (r) => r.ms, 'ms');
+  row('PSS of the process', (r) => r.own / 1024, 'MB', 1);
+  row('PSS of the WebKit helper processes', (r) => r.helpers / 1024, 'MB', 1);
+  row('PSS in all', (r) => (r.own + r.helpers) / 1024, 'MB', 1);
+  console.log(`helper processes: shell ${shell[0].helperCount}, baseline ${bare[0].helperCount}; shown by hazir in ${shell.filter((r) => r.byHazir).length}/${shell.length} shell runs`);
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs the end-to-end tests: the real shell (a build configured with -DLUNVAR_TEST_HOOK=ON) on one virtual X
+# server with a window manager that has a tray, on a private session bus, in a private network namespace so
+# that the shell's fixed ports (8891, 8791) and the tests' own collide with nothing else on the machine.
+#
+#   LUNVAR_BUILD=/path/to/build tests/e2e/run.sh [test files…]
+#
+# Screenshots are kept in tests/e2e/artifacts/ (ignored by git).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+export LUNVAR_BUILD=${LUNVAR_BUILD:-$repo/build}
+
+if [ -z "${LUNVAR_E2E_INSIDE:-}" ]; then
+  export LUNVAR_E2E_INSIDE=1
+  if [ "$(id -u)" = 0 ] && unshare -n true 2>/dev/null; then
+    exec unshare -n "$0" "$@"
+  elif unshare -rn true 2>/dev/null; then
+    exec unshare -rn "$0" "$@"
+  fi
+  echo "run.sh: no private network namespace here; the fixed ports are shared with the machine" >&2
+fi
+# A new network namespace starts with its loopback down.
+ip link set lo up 2>/dev/null || true
+
+if [ $# -eq 0 ]; then
+  set -- "$here"/*.test.js
+fi
+unset DISPLAY DBUS_SESSION_BUS_ADDRESS
+exec dbus-run-session -- xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
+  node --test --test-concurrency=1 "$@"

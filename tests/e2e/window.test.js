@@ -1,0 +1,184 @@
+'use strict';
+// The main window on a real desktop: hidden at start, shown by the page's hazir or by the safety net, hidden
+// by a close request and brought back with the same page by the tray; the tray icon and its items.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const { startDesktop, startShell, startCoreSim, artifact } = require('./harness');
+const { startServer } = require('./fixture-servers');
+
+const SAFETY_NET_NS = 6_000_000_000n;
+const MAIN = 'main';
+
+let desktop;
+test.before(async () => {
+  desktop = await startDesktop();
+});
+test.after(async () => {
+  await desktop.stop();
+});
+
+function eventsOf(history, label) {
+  return history.filter((e) => e.label === label || e.window === label);
+}
+
+async function visible(shell, label) {
+  const w = await shell.window(label);
+  return w && w.visible;
+}
+
+// Evaluates in the main window's page and fails the test on a script error.
+async function inPage(shell, script, label = MAIN) {
+  const r = await shell.evaluate(label, script);
+  assert.ok(r.ok, r.error);
+  return r.value;
+}
+
+test('the main window starts hidden, appears when its page calls hazir, hides on close and comes back with the same page', async (t) => {
+  const core = await startCoreSim();
+  if (!core) t.diagnostic('core-sim is not built: the page runs without a core');
+  const shell = await startShell(desktop);
+  t.after(async () => {
+    await shell.stop();
+    if (core) await core.stop();
+  });
+
+  await shell.waitFor(() => visible(shell, MAIN), 'the main window to appear');
+  const main = await shell.waitFor(async () => {
+    const events = eventsOf(await shell.history(), MAIN);
+    const shownAt = events.findIndex((e) => e.what === 'shown');
+    return shownAt >= 0 && events.slice(shownAt).some((e) => e.what === 'drawn') && events;
+  }, 'the first frame after showing');
+  assert.equal(main[0].what, 'created');
+  assert.equal(main[0].visible, false, 'made hidden');
+  const hazir = main.findIndex((e) => e.what === 'command' && e.name === 'hazir');
+  const shown = main.findIndex((e) => e.what === 'shown');
+  assert.ok(hazir > 0, 'the page called hazir');
+  assert.ok(shown > hazir, 'shown only after hazir');
+  assert.ok(main.slice(hazir + 1, shown).every((e) => e.what === 'command'), 'shown at once by hazir');
+  const drawn = main.findIndex((e, i) => i > shown && e.what === 'drawn');
+  assert.ok(drawn > shown);
+  t.diagnostic(`process start → hazir → first frame: ${Number(BigInt(main[drawn].t_ns) - shell.started) / 1e6} ms`);
+
+  const w = await shell.window(MAIN);
+  assert.equal(w.title, 'Morvena Lunvar');
+  assert.equal(w.uri, 'lunvar://localhost/index.html');
+  assert.equal(w.content_width, 460);
+  assert.equal(w.content_height, 620);
+  assert.equal(w.resizable, false);
+  // The window manager is told it cannot be resized: its minimum and maximum size are the same.
+  const hints = desktop.xprop(w.xid, 'WM_NORMAL_HINTS');
+  assert.match(hints, /minimum size: 460 by 620/);
+  assert.match(hints, /maximum size: 460 by 620/);
+
+  // Keep pictures of the window and of the whole screen (with the tray) as artifacts.
+  await shell.pageReady(MAIN);
+  const grab = await shell.screenGrab(MAIN, artifact('main-window.png'));
+  assert.ok(grab.ok, grab.error);
+  const snap = await shell.snapshot(MAIN, artifact('main-window-view.png'));
+  assert.ok(snap.ok, snap.error);
+  desktop.screenshot(artifact('desktop.png'));
+
+  // A close request hides the window; its page lives on.
+  await inPage(shell, "window.__e2eIsaret = 'aynı sayfa'; return performance.timeOrigin");
+  const origin = await inPage(shell, 'return performance.timeOrigin');
+  await shell.close(MAIN);
+  await shell.waitFor(async () => !(await visible(shell, MAIN)), 'the main window to hide');
+  assert.ok(await shell.window(MAIN), 'hidden, not destroyed');
+  const afterClose = eventsOf(await shell.history(), MAIN);
+  assert.ok(afterClose.some((e) => e.what === 'close-request' && e.allowed === false));
+  assert.ok(!afterClose.some((e) => e.what === 'destroyed'));
+
+  // "Durumu Göster" brings back the same page with its state.
+  assert.ok((await shell.trayItem('goster')).ok);
+  await shell.waitFor(() => visible(shell, MAIN), 'the main window to come back');
+  assert.equal(await inPage(shell, 'return window.__e2eIsaret'), 'aynı sayfa');
+  assert.equal(await inPage(shell, 'return performance.timeOrigin'), origin);
+  const loads = eventsOf(await shell.history(), MAIN).filter((e) => e.what === 'loaded');
+  assert.equal(loads.length, 1, 'never reloaded');
+  desktop.screenshot(artifact('desktop-after-goster.png'));
+
+  // "Arka Planda Gizle" hides it again.
+  assert.ok((await shell.trayItem('gizle')).ok);
+  await shell.waitFor(async () => !(await visible(shell, MAIN)), 'the main window to hide from the tray');
+});
+
+test('the embedded page may fetch from the core port but the policy blocks other ports', async (t) => {
+  const core = (await startCoreSim()) || (await startServer({ '/health': { type: 'application/json', body: '{}' } }, 8791));
+  const other = await startServer({ '/health': { type: 'application/json', body: '{}' } }, 8800);
+  const shell = await startShell(desktop);
+  t.after(async () => {
+    await shell.stop();
+    await other.stop();
+    await core.stop();
+  });
+  await shell.pageReady(MAIN, 'lunvar://localhost/index.html');
+  const result = await inPage(shell, `
+    const ihlaller = [];
+    document.addEventListener('securitypolicyviolation', (e) => ihlaller.push(e.blockedURI));
+    const dene = async (adres) => {
+      try { const r = await fetch(adres); return 'izinli ' + r.status; } catch (e) { return 'engellendi'; }
+    };
+    const cekirdek = await dene('http://127.0.0.1:8791/health');
+    const baska = await dene('http://127.0.0.1:8800/health');
+    const uzak = await dene('http://example.invalid/');
+    await new Promise((r) => setTimeout(r, 0));
+    return { cekirdek, baska, uzak, ihlaller };`);
+  assert.equal(result.cekirdek, 'izinli 200');
+  assert.equal(result.baska, 'engellendi');
+  assert.equal(result.uzak, 'engellendi');
+  assert.ok(result.ihlaller.some((u) => u.startsWith('http://127.0.0.1:8800')), 'blocked by the policy');
+  assert.equal(other.requests.length, 0, 'port 8800 never received the request');
+});
+
+test('without hazir the safety net shows the window after six seconds; minimised counts as not visible', async (t) => {
+  const shell = await startShell(desktop, { mainPage: 'test/sessiz.html' });
+  t.after(() => shell.stop());
+
+  await shell.waitFor(() => visible(shell, MAIN), 'the safety net to show the window', 20000);
+  const main = eventsOf(await shell.history(), MAIN);
+  const created = main.find((e) => e.what === 'created');
+  const shown = main.find((e) => e.what === 'shown');
+  assert.equal(created.visible, false);
+  assert.ok(!main.some((e) => e.what === 'command'), 'the page never called hazir');
+  const waited = BigInt(shown.t_ns) - BigInt(created.t_ns);
+  assert.ok(waited >= SAFETY_NET_NS - 100_000_000n, `shown by the net, not earlier (${waited} ns)`);
+  t.diagnostic(`created → shown by the safety net: ${Number(waited) / 1e6} ms`);
+  await inPage(shell, "window.sayfaDurumu.isaret = 'ağ'; return true");
+
+  // Minimised is not visible; "Durumu Göster" brings it back (showing and focusing restores it).
+  assert.ok((await shell.minimize(MAIN)).ok);
+  await shell.waitFor(async () => (await shell.window(MAIN)).iconified, 'the window manager to minimise it');
+  assert.equal((await shell.window(MAIN)).visible, false);
+  assert.ok((await shell.trayItem('goster')).ok);
+  await shell.waitFor(() => visible(shell, MAIN), 'the window to come back from the tray');
+  assert.equal(await inPage(shell, 'return window.sayfaDurumu.isaret'), 'ağ');
+});
+
+test('the tray shows the icon with its tooltip and three items, and Çıkış ends the shell with status 0', async (t) => {
+  const shell = await startShell(desktop, { mainPage: 'test/sessiz.html' });
+  t.after(() => shell.stop());
+  const tray = await shell.waitFor(async () => {
+    const r = await shell.tray();
+    return r.exists && r;
+  }, 'the tray icon');
+  assert.equal(tray.tooltip, 'Morvena Lunvar');
+  assert.equal(tray.title, 'Morvena Lunvar');
+  assert.equal(tray.active, true);
+  assert.deepEqual(tray.items, [
+    { id: 'goster', label: 'Durumu Göster' },
+    { id: 'gizle', label: 'Arka Planda Gizle' },
+    { id: 'cikis', label: 'Çıkış' },
+  ]);
+  // The icon handed to the tray is the 512 × 512 application icon, written as a PNG.
+  const png = fs.readFileSync(tray.icon_file);
+  assert.equal(png.subarray(1, 4).toString(), 'PNG');
+  assert.equal(png.readUInt32BE(16), 512);
+  assert.equal(png.readUInt32BE(20), 512);
+
+  assert.ok((await shell.trayItem('cikis')).ok);
+  const end = await shell.ended;
+  assert.deepEqual(end, { code: 0, signal: null });
+  assert.match(shell.log(), /kabuk açıldı/);
+  assert.ok(!fs.existsSync(tray.icon_file), 'the icon folder is removed at exit');
+});
