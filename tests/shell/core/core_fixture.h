@@ -251,3 +251,86 @@ class CoreStateReset {
 };
 
 }  // namespace lunvar::testing
+
+#include "backend/posix/posix_launcher.h"
+#include "net/http.h"
+#include <nlohmann/json.hpp>
+#include <map>
+#include <mutex>
+
+namespace lunvar::testing {
+
+// A stand-in core run by the test itself (not through spawn_core): its error lines are collected, and it
+// is killed when the object goes.
+class SimCore {
+ public:
+  SimCore(const fs::path& program, uint16_t port, std::vector<std::string> args = {},
+          std::map<std::string, std::string> env = {}) {
+    args.insert(args.begin(), {"--port", std::to_string(port), "--portal-port", "yok"});
+    auto child = launcher_->spawn({program.string(), std::move(args), std::move(env)});
+    if (!child) {
+      ADD_FAILURE() << child.error();
+      return;
+    }
+    child_ = *child;
+    reader_ = std::thread([this] {
+      while (auto e = child_.events->next()) {
+        std::lock_guard lock(mu_);
+        if (e->kind == ProcessEvent::Kind::Terminated) {
+          ended_ = true;
+          end_ = *e;
+        } else if (e->kind == ProcessEvent::Kind::Stderr) {
+          err_.push_back(e->line);
+        }
+      }
+    });
+  }
+  ~SimCore() {
+    if (child_.handle) (void)child_.handle->kill();
+    if (reader_.joinable()) reader_.join();
+  }
+  int pid() const { return child_.handle ? child_.handle->pid() : -1; }
+  bool ended() {
+    std::lock_guard lock(mu_);
+    return ended_;
+  }
+  bool wait_ended() {
+    return bekle([&] { return ended(); });
+  }
+  std::vector<std::string> err_lines() {
+    std::lock_guard lock(mu_);
+    return err_;
+  }
+  // Waits until the stand-in says it listens.
+  bool wait_listening() {
+    return bekle([&] { return sayisi(err_lines(), "dinliyor http://127.0.0.1:") > 0 || ended(); }) && !ended();
+  }
+
+ private:
+  std::unique_ptr<Launcher> launcher_ = posix::make_launcher();
+  SpawnedChild child_;
+  std::thread reader_;
+  std::mutex mu_;
+  bool ended_ = false;
+  ProcessEvent end_;
+  std::vector<std::string> err_;
+};
+
+// A control call to a stand-in core; the parsed answer, or null.
+inline nlohmann::json sim_denetim(uint16_t port, const std::string& method, const std::string& path,
+                                  const nlohmann::json& body = nullptr) {
+  HttpRequest req;
+  req.method = method;
+  req.url = "http://127.0.0.1:" + std::to_string(port) + path;
+  req.timeout = std::chrono::seconds(5);
+  if (!body.is_null()) {
+    req.body = body.dump();
+    req.has_body = true;
+    req.headers["Content-Type"] = "application/json";
+  }
+  auto r = http_istek(req);
+  if (!r) return nullptr;
+  return nlohmann::json::parse(r->body, nullptr, false);
+}
+
+}  // namespace lunvar::testing

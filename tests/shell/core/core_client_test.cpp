@@ -1,0 +1,92 @@
+// The shell's side of the core's interface against a real stand-in core: which health answers count as
+// an answer, and the notices with their pair token.
+#include "core/core_client.h"
+
+#include "core_fixture.h"
+
+namespace lunvar {
+namespace {
+
+using namespace lunvar::testing;
+
+class CoreClient : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CORE_SIM_GEREKLI();
+    port = bos_port();
+    testing_only::agent_portunu_ayarla(port);
+    core = std::make_unique<SimCore>(CORE_SIM_PATH, port);
+    ASSERT_TRUE(core->wait_listening());
+  }
+
+  CoreStateReset reset;
+  uint16_t port = 0;
+  std::unique_ptr<SimCore> core;
+};
+
+TEST_F(CoreClient, AJsonBodyIsAnAnswerWhateverTheStatus) {
+  struct Case {
+    const char* name;
+    nlohmann::json answer;  // body of /_sim/saglik/yanit
+    bool answers;
+  };
+  const Case cases[] = {
+      {"the usual health object", {{"durum", 200}, {"govde", nullptr}}, true},
+      {"status 500 with the JSON object", {{"durum", 500}}, true},
+      {"status 503 with a JSON error", {{"durum", 503}, {"govde", R"({"detail":"meşgul"})"}}, true},
+      {"an HTML error page", {{"durum", 500}, {"govde", "<html><body>Internal Server Error</body></html>"}}, false},
+      {"an HTML page with status 200", {{"durum", 200}, {"govde", "<!doctype html><p>ok</p>"}}, false},
+      {"an empty body", {{"durum", 200}, {"govde", ""}}, false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_FALSE(sim_denetim(port, "POST", "/_sim/saglik/yanit", c.answer).is_null()) << c.name;
+    auto h = core_health();
+    EXPECT_EQ(h.ok(), c.answers) << c.name << (h.ok() ? "" : ": " + h.error());
+  }
+  ASSERT_FALSE(sim_denetim(port, "POST", "/_sim/saglik/yanit", {{"durum", 200}, {"govde", nullptr}}).is_null());
+  auto h = core_health();
+  ASSERT_TRUE(h.ok());
+  EXPECT_FALSE(pair_token_of(*h).empty());
+  EXPECT_EQ((*h)["sim"]["port"], port);
+}
+
+TEST_F(CoreClient, NoListenerAndAHangingCoreAreNoAnswer) {
+  ASSERT_FALSE(sim_denetim(port, "POST", "/_sim/askida", {{"acik", true}}).is_null());
+  auto hung = core_health();  // ends with the 3-second time-out
+  EXPECT_FALSE(hung.ok());
+  testing_only::agent_portunu_ayarla(bos_port());
+  auto nobody = core_health();
+  EXPECT_FALSE(nobody.ok());
+  EXPECT_FALSE(nobody.error().empty());
+}
+
+TEST_F(CoreClient, NoticesCarryThePairTokenAndTheirBody) {
+  auto h = core_health();
+  ASSERT_TRUE(h.ok());
+  const std::string pair = pair_token_of(*h);
+  ASSERT_TRUE(core_bildir("/uyap/pencere", pair, nlohmann::json{{"open", true}}).ok());
+  ASSERT_TRUE(core_bildir("/uyap/kapat", pair).ok());
+  ASSERT_TRUE(core_bildir("/pencere/one-getir/temizle", pair, std::nullopt, std::chrono::milliseconds(0)).ok());
+
+  auto kayit = sim_denetim(port, "GET", "/_sim/kayit?yontem=POST");
+  ASSERT_TRUE(kayit.is_object());
+  const auto& istekler = kayit["istekler"];
+  ASSERT_EQ(istekler.size(), 3u);
+  const char* paths[] = {"/uyap/pencere", "/uyap/kapat", "/pencere/one-getir/temizle"};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(istekler[i]["yol"], paths[i]);
+    EXPECT_EQ(istekler[i]["basliklar"]["x-mrv-pair"], pair);
+    EXPECT_EQ(istekler[i]["durum"], 200) << paths[i];  // the core accepted the token
+  }
+  EXPECT_EQ(istekler[0]["json"], (nlohmann::json{{"open", true}}));
+  EXPECT_EQ(istekler[0]["basliklar"]["content-type"], "application/json");
+  EXPECT_EQ(istekler[1]["govde"], "");
+
+  // A stale token is refused by the core; the shell ignores answers, so the notice still "arrived".
+  EXPECT_TRUE(core_bildir("/uyap/kapat", "stale").ok());
+  testing_only::agent_portunu_ayarla(bos_port());
+  EXPECT_FALSE(core_bildir("/uyap/kapat", pair).ok());
+}
+
+}  // namespace
+}  // namespace lunvar
