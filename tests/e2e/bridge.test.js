@@ -4,6 +4,8 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { startDesktop, startShell } = require('./harness');
+
+const SKIP = require('./harness').skipReason() || false;
 const { startServer } = require('./fixture-servers');
 
 const MAIN = 'main';
@@ -12,11 +14,13 @@ const PANEL = /^1:https:\/\/panel\.morvena\.invalid\/avukat\?_mrv=\d+&a=1&b=2$/;
 let desktop;
 let shell;
 test.before(async () => {
+  if (SKIP) return;
   desktop = await startDesktop();
   shell = await startShell(desktop, { mainPage: 'test/bridge.html' });
   await shell.pageReady(MAIN, 'lunvar://localhost/test/bridge.html');
 });
 test.after(async () => {
+  if (SKIP) return;
   await shell.stop();
   await desktop.stop();
 });
@@ -34,7 +38,7 @@ function commandsFrom(history, window) {
   return history.filter((e) => e.what === 'command' && (!window || e.window === window)).map((e) => e.name);
 }
 
-test('an app page gets the version, its shell commands and events', async () => {
+test('an app page gets the version, its shell commands and events', { skip: SKIP }, async () => {
   assert.deepEqual(await viaBridge(MAIN, '__KABUK__.app.getVersion()'), { ok: true, value: '1.2.175' });
   assert.deepEqual(await viaBridge(MAIN, "__KABUK__.core.invoke('agent_taban')"), { ok: true, value: 'http://127.0.0.1:8791' });
 
@@ -59,7 +63,7 @@ test('an app page gets the version, its shell commands and events', async () => 
   assert.equal((await viaBridge(MAIN, 'alinan.length')).value, 1);
 });
 
-test('every refusal reaches the page as plain text', async () => {
+test('every refusal reaches the page as plain text', { skip: SKIP }, async () => {
   const cases = [
     ["__KABUK__.core.invoke('HAZIR')", 'command HAZIR not found'],
     ["__KABUK__.core.invoke('Agent_Taban')", 'command Agent_Taban not found'],
@@ -80,7 +84,7 @@ test('every refusal reaches the page as plain text', async () => {
   assert.ok(await shell.window(MAIN), 'nothing closed the window');
 });
 
-test('the page world never sees the raw message handler', async () => {
+test('the page world never sees the raw message handler', { skip: SKIP }, async () => {
   const r = await shell.evaluate(MAIN, `return {
     webkit: typeof window.webkit,
     handler: !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.kabuk),
@@ -90,7 +94,7 @@ test('the page world never sees the raw message handler', async () => {
   assert.deepEqual(r.value, { webkit: 'undefined', handler: false, writable: 'object' });
 });
 
-test('the browser commands hand their address to the real opener', async () => {
+test('the browser commands hand their address to the real opener', { skip: SKIP }, async () => {
   assert.deepEqual(await viaBridge(MAIN, "__KABUK__.core.invoke('tarayicida_ac', { adres: 'http://127.0.0.1:9/bir yol?x=1&y=2' })"), { ok: true, value: null });
   assert.deepEqual(await viaBridge(MAIN, "__KABUK__.core.invoke('panel_ac', { q: 'a=1&b=2' })"), { ok: true, value: null });
   await shell.waitFor(() => shell.opened().length === 2, 'the opener to run twice');
@@ -99,14 +103,14 @@ test('the browser commands hand their address to the real opener', async () => {
   assert.match(second, PANEL);
 });
 
-test('the card map through the bridge', async () => {
+test('the card map through the bridge', { skip: SKIP }, async () => {
   assert.deepEqual(await viaBridge(MAIN, "__KABUK__.core.invoke('profil_kart_kaydet', { parmakizi: '  ab12cd ' })"), { ok: true, value: null });
   assert.deepEqual(await viaBridge(MAIN, "__KABUK__.core.invoke('kartin_profili', { parmakizi: 'AB12CD' })"), { ok: true, value: 'varsayilan' });
   assert.deepEqual(await viaBridge(MAIN, "__KABUK__.core.invoke('kartin_profili', { parmakizi: 'baska' })"), { ok: true, value: null });
   assert.deepEqual(await viaBridge(MAIN, "__KABUK__.core.invoke('profil_kart_kaydet', { parmakizi: '   ' })"), { ok: false, error: 'parmak izi boş', type: 'string' });
 });
 
-test('another app window may call shell commands but none of the framework', async (t) => {
+test('another app window may call shell commands but none of the framework', { skip: SKIP }, async (t) => {
   const made = await shell.createWindow({ label: 'ikinci', title: 'İkinci', page: 'test/bridge.html', width: 300, height: 200, visible: true });
   assert.ok(made.ok, made.error);
   t.after(() => shell.close('ikinci'));
@@ -116,7 +120,7 @@ test('another app window may call shell commands but none of the framework', asy
   assert.deepEqual(await viaBridge('ikinci', "__KABUK__.event.listen('x', () => {})"), { ok: false, error: 'event|listen not allowed', type: 'string' });
 });
 
-test('a frame of another origin inside the main window can call nothing', async (t) => {
+test('a frame of another origin inside the main window can call nothing', { skip: SKIP }, async (t) => {
   const frame = await startServer({
     '/cerceve.html': {
       body: `<!doctype html><meta charset="utf-8"><script>

@@ -25,13 +25,29 @@ const CORE_PORT = 8791;
 const WAIT_LIMIT_MS = 30000;
 
 function buildDir() {
-  return process.env.LUNVAR_BUILD || path.join(REPO, 'build');
+  return process.env.LUNVAR_BUILD || path.resolve(REPO, process.env.BUILD_DIR || 'build');
 }
 function shellPath() {
   return process.env.LUNVAR_SHELL || path.join(buildDir(), 'shell', 'morvena-lunvar');
 }
 function coreSimPath() {
   return process.env.CORE_SIM || path.join(buildDir(), 'tools', 'core-sim', 'core-sim');
+}
+// The development layout puts the stand-in core beside the shell as mrv-kasa-core; the shell then starts it
+// itself on the core's port.
+function sidecarCore() {
+  return fs.existsSync(path.join(path.dirname(shellPath()), 'mrv-kasa-core'));
+}
+
+// Why the end-to-end tests cannot run with this build, or null when they can: they need the shell built with
+// the desktop backend and its test hook (-DLUNVAR_TEST_HOOK=ON), whose variable names only such a build holds.
+function skipReason() {
+  const exe = shellPath();
+  if (!fs.existsSync(exe)) return `no shell at ${exe} (set LUNVAR_BUILD or BUILD_DIR)`;
+  if (!fs.readFileSync(exe).includes('LUNVAR_TEST_SOCKET')) {
+    return `${exe} has no test hook: configure the build with -DLUNVAR_TEST_HOOK=ON`;
+  }
+  return null;
 }
 
 function delay(ms) {
@@ -326,8 +342,8 @@ async function healthAnswers(port) {
   }
 }
 
-// Starts core-sim on the core's port (it must be free; run.sh's private network makes it so). Returns null
-// when core-sim is not built, so a test can skip with a clear reason.
+// Starts core-sim on the core's port (it must be free; run.sh's private network makes it so), for a shell
+// that has no core of its own beside it. Returns null when core-sim is not built.
 async function startCoreSim(opts = {}) {
   const exe = coreSimPath();
   if (!fs.existsSync(exe)) return null;
@@ -361,4 +377,6 @@ function artifact(name) {
   return path.join(ARTIFACTS, name);
 }
 
-module.exports = { startDesktop, startShell, startCoreSim, waitFor, delay, portFree, artifact, PAGES, REPO };
+module.exports = {
+  startDesktop, startShell, startCoreSim, sidecarCore, skipReason, waitFor, delay, portFree, artifact, PAGES, REPO,
+};

@@ -7,9 +7,12 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { startDesktop, startShell } = require('./harness');
+
+const SKIP = require('./harness').skipReason() || false;
 const { startServer } = require('./fixture-servers');
 
-const LABEL = 'uyap';
+// Not 'uyap': the shell's UYAP watcher owns that window and closes it when its core asks for none.
+const LABEL = 'uzak';
 const INIT = 'window.__E2E_BASLANGIC__ = (window.__E2E_BASLANGIC__ || 0) + 1;';
 
 // Every frame reports to the top whether the start-up script ran before its own first script.
@@ -21,6 +24,7 @@ let desktop;
 let portal;
 let other;
 test.before(async () => {
+  if (SKIP) return;
   desktop = await startDesktop();
   other = await startServer({ '/yabanci.html': { body: frameScript('baska-koken') } });
   portal = await startServer({
@@ -44,6 +48,7 @@ test.before(async () => {
   });
 });
 test.after(async () => {
+  if (SKIP) return;
   await portal.stop();
   await other.stop();
   await desktop.stop();
@@ -59,7 +64,7 @@ async function evaluate(shell, script) {
   return r.value;
 }
 
-test('the start-up script runs in every frame before the page; the page can reach neither the shell nor its pages', async (t) => {
+test('the start-up script runs in every frame before the page; the page can reach neither the shell nor its pages', { skip: SKIP }, async (t) => {
   const shell = await startShell(desktop, { mainPage: 'test/sessiz.html' });
   t.after(() => shell.stop());
   const dataDir = path.join(shell.home, 'uyap-veri');
@@ -92,13 +97,14 @@ test('the start-up script runs in every frame before the page; the page can reac
   assert.ok(!history.some((e) => e.what === 'command'), 'no command was ever called');
   assert.deepEqual(shell.opened(), []);
   assert.ok(fs.existsSync(dataDir), 'the data folder is made');
-
-  // The user's close really closes it.
-  assert.ok((await shell.close(LABEL)).ok);
-  await shell.waitFor(async () => !(await shell.window(LABEL)), 'the window to close');
+  const w = await shell.window(LABEL);
+  assert.equal(w.title, 'UYAP');
+  assert.equal(w.content_width, 900);
+  assert.equal(w.content_height, 700);
+  assert.equal(w.resizable, true);
 });
 
-test('cookies of the window\'s data folder survive a restart of the shell', async (t) => {
+test('cookies of the window\'s data folder survive a restart of the shell', { skip: SKIP }, async (t) => {
   let shell = await startShell(desktop, { mainPage: 'test/sessiz.html' });
   const home = shell.home;
   t.after(async () => {

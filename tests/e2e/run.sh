@@ -3,13 +3,15 @@
 # server with a window manager that has a tray, on a private session bus, in a private network namespace so
 # that the shell's fixed ports (8891, 8791) and the tests' own collide with nothing else on the machine.
 #
-#   LUNVAR_BUILD=/path/to/build tests/e2e/run.sh [test files…]
+#   LUNVAR_BUILD=/path/to/build tests/e2e/run.sh [test files…]     (or BUILD_DIR, relative to the repository)
 #
 # Screenshots are kept in tests/e2e/artifacts/ (ignored by git).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
-export LUNVAR_BUILD=${LUNVAR_BUILD:-$repo/build}
+build=${BUILD_DIR:-build}
+case "$build" in /*) ;; *) build="$repo/$build" ;; esac
+export LUNVAR_BUILD=${LUNVAR_BUILD:-$build}
 
 if [ -z "${LUNVAR_E2E_INSIDE:-}" ]; then
   export LUNVAR_E2E_INSIDE=1

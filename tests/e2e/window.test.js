@@ -4,7 +4,9 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const { startDesktop, startShell, startCoreSim, artifact } = require('./harness');
+const { startDesktop, startShell, startCoreSim, sidecarCore, artifact } = require('./harness');
+
+const SKIP = require('./harness').skipReason() || false;
 const { startServer } = require('./fixture-servers');
 
 const SAFETY_NET_NS = 6_000_000_000n;
@@ -12,9 +14,11 @@ const MAIN = 'main';
 
 let desktop;
 test.before(async () => {
+  if (SKIP) return;
   desktop = await startDesktop();
 });
 test.after(async () => {
+  if (SKIP) return;
   await desktop.stop();
 });
 
@@ -34,9 +38,10 @@ async function inPage(shell, script, label = MAIN) {
   return r.value;
 }
 
-test('the main window starts hidden, appears when its page calls hazir, hides on close and comes back with the same page', async (t) => {
-  const core = await startCoreSim();
-  if (!core) t.diagnostic('core-sim is not built: the page runs without a core');
+test('the main window starts hidden, appears when its page calls hazir, hides on close and comes back with the same page', { skip: SKIP }, async (t) => {
+  // The shell runs the stand-in core beside it as its own; without one, the test starts core-sim itself.
+  const core = sidecarCore() ? null : await startCoreSim();
+  if (!core && !sidecarCore()) t.diagnostic('core-sim is not built: the page runs without a core');
   const shell = await startShell(desktop);
   t.after(async () => {
     await shell.stop();
@@ -103,14 +108,16 @@ test('the main window starts hidden, appears when its page calls hazir, hides on
   await shell.waitFor(async () => !(await visible(shell, MAIN)), 'the main window to hide from the tray');
 });
 
-test('the embedded page may fetch from the core port but the policy blocks other ports', async (t) => {
-  const core = (await startCoreSim()) || (await startServer({ '/health': { type: 'application/json', body: '{}' } }, 8791));
+test('the embedded page may fetch from the core port but the policy blocks other ports', { skip: SKIP }, async (t) => {
+  const core = sidecarCore()
+    ? null
+    : (await startCoreSim()) || (await startServer({ '/health': { type: 'application/json', body: '{}' } }, 8791));
   const other = await startServer({ '/health': { type: 'application/json', body: '{}' } }, 8800);
   const shell = await startShell(desktop);
   t.after(async () => {
     await shell.stop();
     await other.stop();
-    await core.stop();
+    if (core) await core.stop();
   });
   await shell.pageReady(MAIN, 'lunvar://localhost/index.html');
   const result = await inPage(shell, `
@@ -131,7 +138,7 @@ test('the embedded page may fetch from the core port but the policy blocks other
   assert.equal(other.requests.length, 0, 'port 8800 never received the request');
 });
 
-test('without hazir the safety net shows the window after six seconds; minimised counts as not visible', async (t) => {
+test('without hazir the safety net shows the window after six seconds; minimised counts as not visible', { skip: SKIP }, async (t) => {
   const shell = await startShell(desktop, { mainPage: 'test/sessiz.html' });
   t.after(() => shell.stop());
 
@@ -155,7 +162,7 @@ test('without hazir the safety net shows the window after six seconds; minimised
   assert.equal(await inPage(shell, 'return window.sayfaDurumu.isaret'), 'ağ');
 });
 
-test('the tray shows the icon with its tooltip and three items, and Çıkış ends the shell with status 0', async (t) => {
+test('the tray shows the icon with its tooltip and three items, and Çıkış ends the shell with status 0', { skip: SKIP }, async (t) => {
   const shell = await startShell(desktop, { mainPage: 'test/sessiz.html' });
   t.after(() => shell.stop());
   const tray = await shell.waitFor(async () => {

@@ -198,7 +198,8 @@ gboolean GtkApp::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTermi
 }
 
 void GtkApp::forget_window(const std::string& label) {
-  if (windows_.erase(label) > 0) observe("destroyed", {{"label", label}});
+  const std::string gone = label;  // `label` may live in the window that the erase frees
+  if (windows_.erase(gone) > 0) observe("destroyed", {{"label", gone}});
 }
 
 Status GtkApp::show_window(const std::string& label) {
