@@ -104,7 +104,9 @@ function median(values) {
 async function main() {
   if (!BASELINE || !fs.existsSync(BASELINE)) throw new Error('BENCH_BASELINE must name the built baseline');
   const desktop = await harness.startDesktop();
-  const core = await harness.startCoreSim();
+  // The shell starts the stand-in core beside it as its own; only without one does the benchmark start it.
+  const core = harness.sidecarCore() ? null : await harness.startCoreSim();
+  const coreNote = harness.sidecarCore() ? 'the shell\'s own (stand-in beside it)' : core ? 'core-sim started by the benchmark' : 'none';
   const shell = [];
   const bare = [];
   try {
@@ -123,7 +125,7 @@ async function main() {
     const b = median(bare.map(pick));
     console.log(`${name.padEnd(38)} ${s.toFixed(digits).padStart(9)} ${b.toFixed(digits).padStart(9)} ${unit.padEnd(3)} ${(s / b).toFixed(2).padStart(6)}`);
   };
-  console.log(`desktop benchmark: ${ROUNDS} rounds, medians; core-sim ${core ? 'running' : 'absent'}; load ${require('node:os').loadavg().map((x) => x.toFixed(1)).join(' ')}`);
+  console.log(`desktop benchmark: ${ROUNDS} rounds, medians; core ${coreNote}; load ${require('node:os').loadavg().map((x) => x.toFixed(1)).join(' ')}`);
   console.log(`${'figure'.padEnd(38)} ${'shell'.padStart(9)} ${'baseline'.padStart(9)}     ${'ratio'.padStart(6)}`);
   row('start → first frame after ready', (r) => r.ms, 'ms');
   row('PSS of the process', (r) => r.own / 1024, 'MB', 1);

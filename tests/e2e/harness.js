@@ -253,19 +253,25 @@ async function startShell(desktop, opts = {}) {
   child.stdout.on('data', (d) => (log += d));
   child.stderr.on('data', (d) => (log += d));
   const ended = exited(child);
-  let socket = null;
-  await waitFor(async () => {
-    if (child.exitCode !== null || child.signalCode !== null) {
-      throw new Error(`the shell ended at start (${child.exitCode ?? child.signalCode}):\n${log}`);
-    }
-    try {
-      socket = await connect(socketPath);
-      return true;
-    } catch (e) {
-      return false;
-    }
-  }, 'the shell\'s test hook (is the build configured with -DLUNVAR_TEST_HOOK=ON?)');
-  const hook = new Hook(socket);
+  // Connects to the hook once the shell listens (again, after a restart).
+  const attach = async () => {
+    let socket = null;
+    await waitFor(async () => {
+      if (child.exitCode !== null || child.signalCode !== null) {
+        throw new Error(`the shell ended (${child.exitCode ?? child.signalCode}):\n${log}`);
+      }
+      try {
+        socket = await connect(socketPath);
+        return true;
+      } catch (e) {
+        return false;
+      }
+    }, 'the shell\'s test hook (is the build configured with -DLUNVAR_TEST_HOOK=ON?)');
+    const attached = new Hook(socket);
+    attached.closed = new Promise((resolve) => socket.once('close', resolve));
+    return attached;
+  };
+  let hook = await attach();
   const shell = {
     child,
     home,
@@ -309,6 +315,12 @@ async function startShell(desktop, opts = {}) {
       return fs.readFileSync(opener.log, 'utf8').split('\n').filter(Boolean);
     },
     waitFor: (probe, what, limitMs) => waitFor(probe, what, limitMs),
+    // After a restart (the process runs itself again under the same id): waits for the old hook to go and
+    // connects to the new one.
+    async reconnect() {
+      await hook.closed;
+      hook = await attach();
+    },
     // Waits until the window's page (at `uri` when given) has loaded and answers scripts.
     async pageReady(label, uri) {
       await waitFor(async () => {

@@ -78,8 +78,13 @@ class Hook {
   }
 
   void stop() {
+    // The listener goes first, so that a client that sees its connection end and connects again reaches the
+    // next process (after a restart), never this one on its way out.
     acceptor_.request_stop();
     if (acceptor_.joinable()) acceptor_.join();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    ::unlink(path_.c_str());
     std::vector<std::jthread> clients;
     {
       std::lock_guard lock(mu_);
@@ -88,8 +93,6 @@ class Hook {
     }
     for (auto& c : clients) c.request_stop();
     clients.clear();
-    if (fd_ >= 0) ::close(fd_);
-    ::unlink(path_.c_str());
   }
 
   void record(const std::string& what, const Json& detail) {
@@ -142,7 +145,12 @@ class Hook {
     post_to_main([op = std::move(op), promise, once] {
       op([promise, once](Json j) { std::call_once(*once, [&] { promise->set_value(std::move(j)); }); });
     });
-    if (future.wait_for(kAnswerLimit) != std::future_status::ready) return failure("yanıt gelmedi");
+    // The loop may end without running the work (an exit): the wait looks at that now and then.
+    const auto give_up = std::chrono::steady_clock::now() + kAnswerLimit;
+    while (future.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+      if (shutting_down().load()) return failure("uygulama kapanıyor");
+      if (std::chrono::steady_clock::now() > give_up) return failure("yanıt gelmedi");
+    }
     return future.get();
   }
 
@@ -159,6 +167,14 @@ class Hook {
       return success();
     }
     if (op == "create_window") return create_window(req);
+    if (op == "exit") {
+      app_.request_exit(req.value("code", 0));
+      return success();
+    }
+    if (op == "restart") {
+      app_.request_restart();
+      return success();
+    }
     return on_main([this, req, op](Done done) { main_op(op, req, std::move(done)); });
   }
 

@@ -5,9 +5,10 @@
 // When built in and LUNVAR_TEST_SOCKET names a path, the backend listens on that unix socket (mode 0600) for
 // one JSON request per line and answers one JSON line each: list the windows, read the tray, fire a tray
 // item, ask a window to close, minimise, evaluate a script in a window, take a snapshot, emit an event,
-// make a window, and read the history of what happened. LUNVAR_TEST_PAGES names a folder served under
-// lunvar://localhost/test/ to the app windows; LUNVAR_TEST_MAIN_PAGE replaces the main window's page.
-// No page can reach a unix socket, and a build without the hook has none of this code.
+// make a window, ask for an exit or a restart, and read the history of what happened.
+// LUNVAR_TEST_PAGES names a folder served under lunvar://localhost/test/ to the app windows;
+// LUNVAR_TEST_MAIN_PAGE replaces the main window's page. No page can reach a unix socket, and a build
+// without the hook has none of this code.
 #include <optional>
 #include <string>
 
