@@ -68,10 +68,22 @@ async function runShell(desktop) {
       const shown = h.findIndex((e) => e.label === 'main' && e.what === 'shown');
       const first = shown >= 0 ? h.slice(shown).find((e) => e.label === 'main' && e.what === 'drawn') : null;
       const hazir = h.some((e) => e.what === 'command' && e.name === 'hazir');
-      return first && { t: BigInt(first.t_ns), byHazir: hazir };
+      if (!first) return null;
+      // Where the time goes: each milestone of the main window since the process started.
+      const at = (pred) => {
+        const e = h.find(pred);
+        return e ? Number(BigInt(e.t_ns) - shell.started) / 1e6 : NaN;
+      };
+      const milestones = {
+        created: at((e) => e.what === 'created' && e.label === 'main'),
+        loaded: at((e) => e.what === 'loaded' && e.label === 'main'),
+        hazir: at((e) => e.what === 'command' && e.name === 'hazir'),
+        shown: at((e) => e.what === 'shown' && e.label === 'main'),
+      };
+      return { t: BigInt(first.t_ns), byHazir: hazir, milestones };
     }, 'the shell\'s first frame', 30000);
     await harness.delay(SETTLE_MS);
-    return { ms: Number(drawn.t - shell.started) / 1e6, byHazir: drawn.byHazir, ...memory(shell.pid) };
+    return { ms: Number(drawn.t - shell.started) / 1e6, byHazir: drawn.byHazir, milestones: drawn.milestones, ...memory(shell.pid) };
   } finally {
     await shell.stop();
   }
@@ -131,6 +143,8 @@ async function main() {
   row('PSS of the process', (r) => r.own / 1024, 'MB', 1);
   row('PSS of the WebKit helper processes', (r) => r.helpers / 1024, 'MB', 1);
   row('PSS in all', (r) => (r.own + r.helpers) / 1024, 'MB', 1);
+  const m = (k) => median(shell.map((r) => r.milestones[k])).toFixed(0);
+  console.log(`shell milestones after start (ms): window made ${m('created')}, page loaded ${m('loaded')}, hazir ${m('hazir')}, shown ${m('shown')}`);
   console.log(`helper processes: shell ${shell[0].helperCount}, baseline ${bare[0].helperCount}; shown by hazir in ${shell.filter((r) => r.byHazir).length}/${shell.length} shell runs`);
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the bare baseline window and runs the desktop benchmark against the shell of LUNVAR_BUILD (configured
-# with -DLUNVAR_TEST_HOOK=ON), in a private network namespace on one virtual X server.
+# with -DLUNVAR_TEST_HOOK=ON), in a private network namespace on a virtual X server.
 #
 #   LUNVAR_BUILD=/path/to/build bench/desktop/run.sh        (BENCH_ROUNDS=5 BENCH_SETTLE_MS=3000)
 set -euo pipefail
@@ -23,4 +23,4 @@ mkdir -p "$out"
 cc -O2 -o "$out/baseline" "$here/baseline.c" $(pkg-config --cflags --libs gtk+-3.0 webkit2gtk-4.1)
 export BENCH_BASELINE="$out/baseline"
 unset DISPLAY DBUS_SESSION_BUS_ADDRESS
-exec dbus-run-session -- xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" node "$here/bench.js"
+exec dbus-run-session -- node "$here/bench.js"

@@ -4,7 +4,7 @@
 // socket, one JSON line per request and answer). Reusable by any end-to-end test file:
 //
 //   const { startDesktop, startShell, startCoreSim } = require('./harness');
-//   const desktop = await startDesktop();            // reuses $DISPLAY when run.sh provides one
+//   const desktop = await startDesktop();            // its own Xvfb + jwm (reuses $DISPLAY when set)
 //   const shell = await startShell(desktop, { mainPage: 'test/bridge.html' });
 //   await shell.waitFor(async () => (await shell.window('main'))?.visible);
 //   await shell.stop(); await desktop.stop();
@@ -138,8 +138,14 @@ async function startDesktop() {
     }
   };
   if (!wmRunning()) {
-    owned.push(spawn('jwm', [], { env: { ...process.env, ...env }, stdio: 'ignore' }));
-    await waitFor(async () => wmRunning(), 'the window manager');
+    const wm = spawn('jwm', [], { env: { ...process.env, ...env }, stdio: ['ignore', 'ignore', 'pipe'] });
+    let wmLog = '';
+    wm.stderr.on('data', (d) => (wmLog += d));
+    owned.push(wm);
+    await waitFor(async () => {
+      if (wm.exitCode !== null || wm.signalCode !== null) throw new Error(`jwm ended at start:\n${wmLog}`);
+      return wmRunning();
+    }, 'the window manager');
   }
   return {
     env,

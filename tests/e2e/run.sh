@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the end-to-end tests: the real shell (a build configured with -DLUNVAR_TEST_HOOK=ON) on one virtual X
+# Runs the end-to-end tests: the real shell (a build configured with -DLUNVAR_TEST_HOOK=ON) on a virtual X
 # server with a window manager that has a tray, on a private session bus, in a private network namespace so
 # that the shell's fixed ports (8891, 8791) and the tests' own collide with nothing else on the machine.
 #
@@ -29,5 +29,6 @@ if [ $# -eq 0 ]; then
   set -- "$here"/*.test.js
 fi
 unset DISPLAY DBUS_SESSION_BUS_ADDRESS
-exec dbus-run-session -- xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" \
-  node --test --test-concurrency=1 "$@"
+# Each test file's harness starts its own virtual X server (Xvfb -displayfd picks a free display atomically)
+# and window manager; the session bus is shared.
+exec dbus-run-session -- node --test --test-concurrency=1 "$@"
