@@ -2,7 +2,11 @@
 // an answer, and the notices with their pair token.
 #include "core/core_client.h"
 
+#include "backend/fake/fake_app.h"
+#include "backend/fake/fake_launcher.h"
+#include "commands/command_table.h"
 #include "core_fixture.h"
+#include "runtime/clock.h"
 
 namespace lunvar {
 namespace {
@@ -86,6 +90,28 @@ TEST_F(CoreClient, NoticesCarryThePairTokenAndTheirBody) {
   EXPECT_TRUE(core_bildir("/uyap/kapat", "stale").ok());
   testing_only::agent_portunu_ayarla(bos_port());
   EXPECT_FALSE(core_bildir("/uyap/kapat", pair).ok());
+}
+
+TEST_F(CoreClient, ThePagesCommandAnswersWithTheHealthObjectOrTheErrorText) {
+  VirtualClock clock;
+  fake::FakeLauncher launcher;
+  fake::FakeApp app(clock, launcher);
+  const CommandTable table = komut_tablosu();
+  app.set_command_handler([&](const CommandCall& call, CommandReply reply) { table.dispatch(app, call, reply); });
+
+  auto answered = app.call("main", "core_health");
+  ASSERT_TRUE(app.pump_until([&] { return answered.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  auto got = answered.get();
+  ASSERT_TRUE(got.ok()) << got.error();
+  EXPECT_EQ((*got)["sim"]["port"], port);
+
+  testing_only::agent_portunu_ayarla(bos_port());
+  auto refused = app.call("main", "core_health");
+  ASSERT_TRUE(app.pump_until([&] { return refused.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  auto failed = refused.get();
+  ASSERT_FALSE(failed.ok());
+  EXPECT_FALSE(failed.error().empty());
+  app.stop_tasks();
 }
 
 }  // namespace
