@@ -7,7 +7,8 @@ BUILD_DIR=${BUILD_DIR:-build}
 export BUILD_DIR
 
 bash scripts/install-deps.sh || { echo "dependency install failed"; exit 1; }
-bash scripts/build.sh || { echo "build failed"; exit 1; }
+# The end-to-end tests drive the shell through its test hook, which only such a build has.
+bash scripts/build.sh -DLUNVAR_TEST_HOOK=ON || { echo "build failed"; exit 1; }
 
 passed=0
 failed=0
