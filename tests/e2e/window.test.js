@@ -165,12 +165,15 @@ test('without hazir the safety net shows the window after six seconds; minimised
 test('the tray shows the icon with its tooltip and three items, and Çıkış ends the shell with status 0', { skip: SKIP }, async (t) => {
   const shell = await startShell(desktop, { mainPage: 'test/sessiz.html' });
   t.after(() => shell.stop());
+  // Without a StatusNotifier host on the bus, the icon falls back to the window manager's tray (jwm's dock),
+  // where it must really sit, with the tooltip.
   const tray = await shell.waitFor(async () => {
     const r = await shell.tray();
-    return r.exists && r;
-  }, 'the tray icon');
+    return r.exists && r.fallback.embedded && r;
+  }, 'the tray icon in the dock');
   assert.equal(tray.tooltip, 'Morvena Lunvar');
   assert.equal(tray.title, 'Morvena Lunvar');
+  assert.equal(tray.fallback.tooltip, 'Morvena Lunvar');
   assert.equal(tray.active, true);
   assert.deepEqual(tray.items, [
     { id: 'goster', label: 'Durumu Göster' },

@@ -264,6 +264,9 @@ class Hook {
                     {"active", app_indicator_get_status(t->indicator()) == APP_INDICATOR_STATUS_ACTIVE},
                     {"icon_file", t->icon_file().string()},
                     {"icon_file_exists", std::filesystem::exists(t->icon_file(), ec)},
+                    {"fallback", {{"used", t->fallback().used},
+                                  {"embedded", t->fallback().embedded},
+                                  {"tooltip", t->fallback().tooltip}}},
                     {"items", items}});
   }
 

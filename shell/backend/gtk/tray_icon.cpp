@@ -8,10 +8,36 @@ namespace {
 constexpr const char* kIconFolderTemplate = "lunvar-tepsi-XXXXXX";
 constexpr const char* kIconFileName = "simge.png";
 
+constexpr const char* kFallbackKey = "lunvar-tepsi-yedek";
+
 struct ItemData {
   TrayIcon* tray;
   std::string id;
 };
+
+// Without a StatusNotifier host the library falls back to an XEmbed tray icon, which shows no tooltip of
+// its own: the class's fallback is wrapped once to give that icon the indicator's title as its tooltip.
+using Fallback = GtkStatusIcon* (*)(AppIndicator*);
+Fallback g_library_fallback = nullptr;
+
+G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+GtkStatusIcon* fallback_with_tooltip(AppIndicator* indicator) {
+  GtkStatusIcon* icon = g_library_fallback != nullptr ? g_library_fallback(indicator) : nullptr;
+  if (icon != nullptr) {
+    const gchar* title = app_indicator_get_title(indicator);
+    if (title != nullptr) gtk_status_icon_set_tooltip_text(icon, title);
+    g_object_set_data(G_OBJECT(indicator), kFallbackKey, icon);
+  }
+  return icon;
+}
+G_GNUC_END_IGNORE_DEPRECATIONS
+
+void wrap_fallback(AppIndicator* indicator) {
+  auto* klass = APP_INDICATOR_GET_CLASS(indicator);
+  if (klass->fallback == fallback_with_tooltip) return;
+  g_library_fallback = klass->fallback;
+  klass->fallback = fallback_with_tooltip;
+}
 
 // AppIndicator takes an icon name or a file, not pixels: the icon is written as a PNG into a private
 // temporary folder that lives as long as the tray icon.
@@ -69,6 +95,7 @@ Result<std::unique_ptr<TrayIcon>> TrayIcon::create(const TraySpec& spec, const s
 
   tray->indicator_ = app_indicator_new(id.c_str(), tray->icon_file_.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
   if (tray->indicator_ == nullptr) return err("tepsi simgesi oluşturulamadı");
+  wrap_fallback(tray->indicator_);
   // The title is what StatusNotifier hosts show as the icon's tooltip.
   app_indicator_set_title(tray->indicator_, spec.tooltip.c_str());
   app_indicator_set_menu(tray->indicator_, GTK_MENU(tray->menu_));
@@ -90,6 +117,17 @@ TrayIcon::~TrayIcon() {
     std::filesystem::remove_all(icon_dir_, ec);
   }
 }
+
+G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+TrayFallback TrayIcon::fallback() const {
+  auto* icon = static_cast<GtkStatusIcon*>(g_object_get_data(G_OBJECT(indicator_), kFallbackKey));
+  if (icon == nullptr) return {};
+  gchar* tooltip = gtk_status_icon_get_tooltip_text(icon);
+  TrayFallback f{true, gtk_status_icon_is_embedded(icon) == TRUE, tooltip != nullptr ? tooltip : ""};
+  g_free(tooltip);
+  return f;
+}
+G_GNUC_END_IGNORE_DEPRECATIONS
 
 bool TrayIcon::activate(const std::string& id) {
   for (auto& [item_id, widget] : items_) {

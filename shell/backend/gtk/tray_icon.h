@@ -16,6 +16,13 @@ typedef struct _AppIndicator AppIndicator;
 
 namespace lunvar::gtk {
 
+// The XEmbed icon the library falls back to without a StatusNotifier host.
+struct TrayFallback {
+  bool used = false;
+  bool embedded = false;  // shown in a tray
+  std::string tooltip;
+};
+
 class TrayIcon {
  public:
   static Result<std::unique_ptr<TrayIcon>> create(const TraySpec& spec, const std::string& id);
@@ -26,6 +33,7 @@ class TrayIcon {
   const TraySpec& spec() const { return spec_; }
   const std::filesystem::path& icon_file() const { return icon_file_; }
   AppIndicator* indicator() const { return indicator_; }
+  TrayFallback fallback() const;
   // Activates the menu item as a click would; false when there is no such item.
   bool activate(const std::string& id);
 
