@@ -27,7 +27,8 @@ class LoopbackCore {
     std::string body;
   };
 
-  explicit LoopbackCore(uint16_t port) {
+  // Listens on `port`, or on a port the system picks when it is 0.
+  explicit LoopbackCore(uint16_t port = 0) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int on = 1;
     ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -36,6 +37,8 @@ class LoopbackCore {
     addr.sin_port = htons(port);
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     listening_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd_, 16) == 0;
+    socklen_t len = sizeof addr;
+    if (listening_ && ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0) port_ = ntohs(addr.sin_port);
     if (listening_) thread_ = std::thread([this] { loop(); });
   }
   ~LoopbackCore() {
@@ -47,6 +50,7 @@ class LoopbackCore {
   LoopbackCore& operator=(const LoopbackCore&) = delete;
 
   bool listening() const { return listening_; }
+  uint16_t port() const { return port_; }
   void answer(const std::string& path, std::string body) {
     std::lock_guard lock(mu_);
     answers_[path] = std::move(body);
@@ -126,6 +130,7 @@ class LoopbackCore {
   }
 
   int fd_ = -1;
+  uint16_t port_ = 0;
   bool listening_ = false;
   std::atomic<bool> stop_{false};
   std::thread thread_;
