@@ -5,7 +5,8 @@
 set -uo pipefail
 build="${1:-build}"
 shift || true
-"$build/bench/core_soak_bench" "$@" 2> >(grep -c . > /tmp/lunvar-soak-stderr-lines.$$)
+log="${SOAK_LOG:-/tmp/lunvar-soak.log}"  # the shell log lines of the run
+"$build/bench/core_soak_bench" "$@" 2>"$log"
 rc=$?
 left=0
 for exe in /proc/[0-9]*/exe; do
@@ -13,5 +14,4 @@ for exe in /proc/[0-9]*/exe; do
   case "$target" in /tmp/lunvar-core-bench-*/bin/mrv-kasa-core*) left=$((left + 1)) ;; esac
 done
 echo "cores alive after the shell process ended: $left"
-rm -f /tmp/lunvar-soak-stderr-lines.$$
 [ "$rc" -eq 0 ] && [ "$left" -eq 0 ]
