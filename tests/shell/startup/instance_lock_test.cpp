@@ -85,7 +85,9 @@ class TwoShells : public ::testing::Test {
 
 TEST_F(TwoShells, ASecondStartSaysSoExitsZeroAndTouchesNothing) {
   const pid_t first = start_first({"--profil", "ofis"});
-  for (int i = 0; i < 500 && !std::filesystem::exists(log_file()); ++i) {
+  // No core sits beside this copy, so the first shell's setup ends its core step with the failure line;
+  // from then on its log stays still.
+  for (int i = 0; i < 1000 && read_text(log_file()).find("çekirdek başlatılamadı") == std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   const std::string log_before = read_text(log_file());
