@@ -109,6 +109,7 @@ test('a command fetched while a job runs is dropped, not kept for later', async 
   await until(() => core.cagrilar('/uyap/komut').length >= 4, { aciklama: 'sonraki yoklamalar' });
   assert.deepEqual(core.veriler().map((k) => k.govde.kind), ['dosyalar']);
   assert.equal(core.isSonuclari('senkron').length, 1);
+  await until(() => page.locator('#mrv-uyap-btn').isEnabled(), { aciklama: 'düğme geri geldi' });
   assert.equal(await page.locator('#mrv-uyap-btn').innerText(), 'Bu sayfayı senkronize et');
   assert.equal(await page.locator('#mrv-uyap-btn').isDisabled(), false);
 });
@@ -143,6 +144,8 @@ test('a failed upload names the core\'s reason; the other kinds still run and th
   const rapor = core.isSonuclari('senkron')[0].govde.sonuc;
   assert.equal(rapor.ok, false);
   assert.deepEqual(rapor.hatalar, ['dosyalar: Portal kullanıcısı hesapla eşleşmiyor', 'durusmalar: Ajan hatası 500']);
+  // The report goes out first; the toolbar is restored right after it.
+  await until(() => page.locator('#mrv-uyap-btn').isEnabled(), { aciklama: 'düğme geri geldi' });
   assert.equal(await durumMetni(page), 'Hata: Portal kullanıcısı hesapla eşleşmiyor');
   assert.equal(await page.locator('#mrv-uyap-btn').isDisabled(), false);
   assert.equal(await page.locator('#mrv-uyap-btn').innerText(), 'Bu sayfayı senkronize et');
@@ -237,6 +240,7 @@ test('error hook: one report per text per 10 s, and it frees a job lock left by 
   assert.equal(ilk.ok, false);
   assert.deepEqual(ilk.hatalar, ['[onerror] portal bozuk']);
   assert.match(ilk.yigin, /^Error: portal bozuk/);
+  await until(() => page.locator('#mrv-uyap-btn').isEnabled(), { aciklama: 'düğme geri geldi' });
   assert.equal(await page.locator('#mrv-uyap-btn').isDisabled(), false);
   // The lock is free: the button starts a second sync while the first still waits.
   await page.click('#mrv-uyap-btn');
