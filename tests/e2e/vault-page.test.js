@@ -1,0 +1,58 @@
+'use strict';
+// The vault page inside the real shell window: it takes its core's address from agent_taban, polls the core
+// beside the shell, draws the unlock screen for a vault that exists but is locked, and reveals the hidden
+// window through hazir.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { startDesktop, startShell, sidecarCore, skipReason, artifact } = require('./harness');
+
+const SKIP = skipReason() || (sidecarCore() ? false : 'needs the stand-in core beside the shell (build core-sim)');
+const CORE = 'http://127.0.0.1:8791';
+
+let desktop;
+test.before(async () => {
+  if (SKIP) return;
+  desktop = await startDesktop();
+});
+test.after(async () => {
+  if (SKIP) return;
+  await desktop.stop();
+});
+
+async function core(pathname, init) {
+  const r = await fetch(CORE + pathname, init);
+  return r.json();
+}
+
+test('the page finds its core through agent_taban, shows the unlock screen and reveals the window', { skip: SKIP }, async (t) => {
+  const shell = await startShell(desktop);
+  t.after(() => shell.stop());
+
+  await shell.waitFor(async () => (await shell.window('main'))?.visible, 'the main window to appear');
+  const history = (await shell.history()).filter((e) => e.label === 'main' || e.window === 'main');
+  const commands = history.filter((e) => e.what === 'command').map((e) => e.name);
+  assert.ok(commands.includes('agent_taban'), `the page asked for its core: ${commands}`);
+  const taban = commands.indexOf('agent_taban');
+  const hazir = commands.indexOf('hazir');
+  assert.ok(hazir > taban, 'hazir comes after the core address');
+  const shown = history.findIndex((e) => e.what === 'shown');
+  assert.ok(shown > history.findIndex((e) => e.what === 'command' && e.name === 'hazir'), 'shown by hazir');
+
+  // The core beside the shell: a vault that exists and is locked.
+  const health = await core('/health');
+  assert.equal(health.configured, true);
+  assert.equal(health.unlocked, false);
+  const screen = await shell.waitFor(async () => {
+    const r = await shell.evaluate('main', 'return goster._son');
+    return r.ok && r.value === 'unlock' && r.value;
+  }, 'the unlock screen');
+  assert.equal(screen, 'unlock');
+
+  // The page's own health requests reached the core from the app origin, with the pair token echoed after.
+  const seen = await core('/_sim/kayit?yol=/health');
+  const fromPage = seen.istekler.filter((r) => r.basliklar.origin === 'lunvar://localhost');
+  assert.ok(fromPage.length > 0, 'the page polls the core it was given');
+  await shell.pageReady('main');
+  const snap = await shell.snapshot('main', artifact('vault-unlock.png'));
+  assert.ok(snap.ok, snap.error);
+});
