@@ -8,8 +8,12 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 export BUILD_DIR
 
-bash scripts/install-deps.sh
-bash scripts/build.sh
+if [ "${1:-}" = "--no-build" ]; then
+  shift
+else
+  bash scripts/install-deps.sh
+  bash scripts/build.sh
+fi
 
 SHELL_BIN="$BUILD_DIR/shell/morvena-lunvar"
 [ -x "$BUILD_DIR/shell/mrv-kasa-core" ] || { echo "the stand-in core was not built"; exit 1; }
@@ -18,8 +22,13 @@ echo "Morvena Lunvar: the shell starts the stand-in core on 127.0.0.1:8791."
 echo "Try:  curl -X POST http://127.0.0.1:8791/_sim/uyap/ac   (the core asks for the UYAP window)"
 echo "Quit: the tray's 'Çıkış', or Ctrl+C here."
 
+# The tray needs a session bus; start a private one when there is none.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  exec dbus-run-session -- bash "$0" --no-build "$@"
+fi
+
 if [ -n "${DISPLAY:-}" ]; then
-  exec dbus-run-session -- "$SHELL_BIN" "$@"
+  exec "$SHELL_BIN" "$@"
 fi
 
 DEMO_DIR="$BUILD_DIR/demo"
@@ -35,7 +44,13 @@ export DISPLAY=$DISPLAY_NUM
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 jwm >/dev/null 2>&1 &
 JWM_PID=$!
-( while sleep 3; do import -window root "$DEMO_DIR/screen.png.tmp" 2>/dev/null && mv "$DEMO_DIR/screen.png.tmp" "$DEMO_DIR/screen.png"; done ) &
+( while sleep 3; do
+    import -window root "$DEMO_DIR/screen.tmp.png" 2>/dev/null && mv -f "$DEMO_DIR/screen.tmp.png" "$DEMO_DIR/screen.png"
+  done ) &
 SNAP_PID=$!
 echo "No display: running on the virtual display $DISPLAY_NUM; see $DEMO_DIR/screen.png"
-dbus-run-session -- "$SHELL_BIN" "$@"
+"$SHELL_BIN" "$@" &
+SHELL_PID=$!
+# Ctrl+C or a TERM asks the shell to exit (it stops its core first), then the virtual display goes.
+trap 'kill -TERM "$SHELL_PID" 2>/dev/null; wait "$SHELL_PID"; exit 130' INT TERM
+wait "$SHELL_PID"
