@@ -395,6 +395,26 @@ function artifact(name) {
   return path.join(ARTIFACTS, name);
 }
 
+// One virtual desktop for a test file: started before its first test, stopped after its last. The returned
+// object's `desktop` is set while the file runs.
+function desktopPerFile(test, skip) {
+  const box = { desktop: null };
+  test.before(async () => {
+    if (!skip) box.desktop = await startDesktop();
+  });
+  test.after(async () => {
+    if (box.desktop) await box.desktop.stop();
+  });
+  return box;
+}
+
+// A JSON call to the core the shell runs on its fixed port (the stand-in beside the shell).
+async function coreJson(pathname, init) {
+  const r = await fetch(`http://127.0.0.1:${CORE_PORT}${pathname}`, init);
+  return r.json();
+}
+
 module.exports = {
   startDesktop, startShell, startCoreSim, sidecarCore, skipReason, waitFor, delay, portFree, artifact, PAGES, REPO,
+  desktopPerFile, coreJson,
 };

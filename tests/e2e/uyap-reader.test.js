@@ -4,28 +4,13 @@
 // the core with the window token.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { startDesktop, startShell, sidecarCore, skipReason, artifact } = require('./harness');
+const { startShell, sidecarCore, skipReason, artifact, desktopPerFile, coreJson: core } = require('./harness');
 
 const SKIP = skipReason() || (sidecarCore() ? false : 'needs the stand-in core beside the shell (build core-sim)');
-const CORE = 'http://127.0.0.1:8791';
-
-let desktop;
-test.before(async () => {
-  if (SKIP) return;
-  desktop = await startDesktop();
-});
-test.after(async () => {
-  if (SKIP) return;
-  await desktop.stop();
-});
-
-async function core(pathname, init) {
-  const r = await fetch(CORE + pathname, init);
-  return r.json();
-}
+const box = desktopPerFile(test, SKIP);
 
 test('the reader in the shell\'s UYAP window sends the demo portal\'s rows to the core', { skip: SKIP }, async (t) => {
-  const shell = await startShell(desktop, { mainPage: 'test/sessiz.html' });
+  const shell = await startShell(box.desktop, { mainPage: 'test/sessiz.html' });
   t.after(() => shell.stop());
   await shell.waitFor(async () => {
     try {

@@ -4,28 +4,13 @@
 // window through hazir.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { startDesktop, startShell, sidecarCore, skipReason, artifact } = require('./harness');
+const { startShell, sidecarCore, skipReason, artifact, desktopPerFile, coreJson: core } = require('./harness');
 
 const SKIP = skipReason() || (sidecarCore() ? false : 'needs the stand-in core beside the shell (build core-sim)');
-const CORE = 'http://127.0.0.1:8791';
-
-let desktop;
-test.before(async () => {
-  if (SKIP) return;
-  desktop = await startDesktop();
-});
-test.after(async () => {
-  if (SKIP) return;
-  await desktop.stop();
-});
-
-async function core(pathname, init) {
-  const r = await fetch(CORE + pathname, init);
-  return r.json();
-}
+const box = desktopPerFile(test, SKIP);
 
 test('the page finds its core through agent_taban, shows the unlock screen and reveals the window', { skip: SKIP }, async (t) => {
-  const shell = await startShell(desktop);
+  const shell = await startShell(box.desktop);
   t.after(() => shell.stop());
 
   await shell.waitFor(async () => (await shell.window('main'))?.visible, 'the main window to appear');
