@@ -1,8 +1,14 @@
 #include "app/backend_choice.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "backend/fake/fake_app.h"
 #include "backend/posix/posix_launcher.h"
@@ -15,6 +21,13 @@
 namespace lunvar {
 
 namespace {
+int stop_pipe[2] = {-1, -1};
+
+void on_stop_signal(int) {
+  const char byte = 1;
+  (void)!::write(stop_pipe[1], &byte, 1);
+}
+
 // The in-memory backend on the real clock, real processes and real folders: it runs everything but draws
 // nothing, for machines without a desktop.
 std::unique_ptr<Backend> headless() {
@@ -23,6 +36,21 @@ std::unique_ptr<Backend> headless() {
   if (auto e = posix::own_executable()) app->executable = *e;
   if (auto r = posix::resource_path("")) app->resource_dir = *r;
   app->version = std::string(config::kVersion);
+  // Ctrl+C and TERM are exit requests, so the cores are stopped before the process ends: the handler only
+  // writes a byte to a pipe, and a thread turns it into the request.
+  if (::pipe2(stop_pipe, O_CLOEXEC) == 0) {
+    struct sigaction sa {};
+    sa.sa_handler = on_stop_signal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    std::thread([raw = app.get()] {
+      char byte = 0;
+      while (::read(stop_pipe[0], &byte, 1) < 0 && errno == EINTR) {
+      }
+      raw->request_exit(0);
+    }).detach();
+  }
   std::fprintf(stderr, "[lunvar] masaüstü yok: pencereler ve tepsi bellekte tutuluyor (çıkmak için Ctrl+C)\n");
   return app;
 }
