@@ -94,8 +94,8 @@ class KayitliBaslatici final : public Launcher {
  public:
   KayitliBaslatici(std::unique_ptr<Launcher> ic, Zaman& z) : ic_(std::move(ic)), z_(z) {}
   Result<std::string> sidecar_path(const std::string& name) override { return ic_->sidecar_path(name); }
-  Result<SpawnedChild> spawn(const SpawnSpec& spec) override {
-    auto c = ic_->spawn(spec);
+  Result<SpawnedChild> spawn(const SpawnSpec& wanted) override {
+    auto c = ic_->spawn(wanted);
     if (!c) return c;
     const int pid = c->handle->pid();
     z_.ekle({true, pid, Tur::Bosta, Clk::now()});

@@ -36,13 +36,13 @@ Result<std::shared_ptr<ChildHandle>> spawn_core_kilitli(AppHandle& app, std::sto
 
   auto program = app.launcher().sidecar_path(std::string(kCekirdekAdi));
   if (!program) return err(program.error());
-  SpawnSpec spec;
-  spec.program = *program;
-  spec.env = {{"MRV_AGENT_PORT", std::to_string(port)},
+  SpawnSpec wanted;
+  wanted.program = *program;
+  wanted.env = {{"MRV_AGENT_PORT", std::to_string(port)},
               {"MRV_PROFIL", profil},
               {"MRV_AGENT_DATA", profil_veri_dizini(profil)},
               {"MRV_VARLIK_DIR", varlik}};
-  auto child = app.launcher().spawn(spec);
+  auto child = app.launcher().spawn(wanted);
   if (!child) return err(child.error());
   auto handle = std::make_shared<CekirdekHandle>(child->handle);
   cekirdek_okuyucusu(app, handle, child->events);

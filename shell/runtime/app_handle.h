@@ -49,7 +49,7 @@ class AppHandle {
   // Shown and not minimised.
   virtual Result<bool> window_visible(const std::string& label) = 0;
 
-  virtual Status create_tray(const TraySpec& spec) = 0;
+  virtual Status create_tray(const TraySpec& wanted) = 0;
   // Sends an event to every page that listens for it.
   virtual void emit_all(const std::string& event, const Json& payload) = 0;
 

@@ -50,7 +50,7 @@ class Launcher {
   virtual ~Launcher() = default;
   // Path of an executable packaged beside the shell's own executable, or an error text.
   virtual Result<std::string> sidecar_path(const std::string& name) = 0;
-  virtual Result<SpawnedChild> spawn(const SpawnSpec& spec) = 0;
+  virtual Result<SpawnedChild> spawn(const SpawnSpec& wanted) = 0;
 };
 
 }  // namespace lunvar

@@ -32,13 +32,13 @@ Status tepsi_kur(AppHandle& app) {
   if (icon.size() != static_cast<size_t>(kSimgeBoyutu) * kSimgeBoyutu * 4) {
     return err("varsayılan pencere simgesi yok");
   }
-  TraySpec spec;
-  spec.icon_rgba = icon;
-  spec.icon_width = spec.icon_height = kSimgeBoyutu;
-  spec.tooltip = kTooltip;
-  spec.items = {{kGoster, "Durumu Göster"}, {kGizle, "Arka Planda Gizle"}, {kCikis, "Çıkış"}};
-  spec.on_item = [&app](const std::string& id) { tepsi_menusu(app, id); };
-  return app.create_tray(spec);
+  TraySpec wanted;
+  wanted.icon_rgba = icon;
+  wanted.icon_width = wanted.icon_height = kSimgeBoyutu;
+  wanted.tooltip = kTooltip;
+  wanted.items = {{kGoster, "Durumu Göster"}, {kGizle, "Arka Planda Gizle"}, {kCikis, "Çıkış"}};
+  wanted.on_item = [&app](const std::string& id) { tepsi_menusu(app, id); };
+  return app.create_tray(wanted);
 }
 
 }  // namespace lunvar

@@ -64,10 +64,10 @@ Result<bool> FakeApp::window_visible(const std::string& label) {
   return it->second.visible && !it->second.minimized;
 }
 
-Status FakeApp::create_tray(const TraySpec& spec) {
+Status FakeApp::create_tray(const TraySpec& wanted) {
   std::lock_guard lock(mu_);
   if (!tray_error.empty()) return err(tray_error);
-  tray_ = spec;
+  tray_ = wanted;
   return {};
 }
 

@@ -42,7 +42,7 @@ class FakeApp final : public Backend {
   Status unminimize_window(const std::string& label) override;
   Status close_window(const std::string& label) override;
   Result<bool> window_visible(const std::string& label) override;
-  Status create_tray(const TraySpec& spec) override;
+  Status create_tray(const TraySpec& wanted) override;
   void emit_all(const std::string& event, const Json& payload) override;
   Launcher& launcher() override { return launcher_; }
   Status open_url(const std::string& url) override;

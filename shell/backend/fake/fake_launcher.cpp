@@ -40,10 +40,10 @@ Result<std::string> FakeLauncher::sidecar_path(const std::string& name) {
   return "/fake/bin/" + name;
 }
 
-Result<SpawnedChild> FakeLauncher::spawn(const SpawnSpec& spec) {
+Result<SpawnedChild> FakeLauncher::spawn(const SpawnSpec& wanted) {
   std::lock_guard lock(mu_);
   if (!spawn_error.empty()) return err(spawn_error);
-  spawns_.push_back(spec);
+  spawns_.push_back(wanted);
   auto child = std::make_shared<FakeChild>(next_pid_++);
   children_.push_back(child);
   return SpawnedChild{child, child};

@@ -32,7 +32,7 @@ class FakeChild final : public ChildHandle, public ProcessEvents {
 class FakeLauncher final : public Launcher {
  public:
   Result<std::string> sidecar_path(const std::string& name) override;
-  Result<SpawnedChild> spawn(const SpawnSpec& spec) override;
+  Result<SpawnedChild> spawn(const SpawnSpec& wanted) override;
 
   std::string missing_error;  // when set, sidecar_path fails with it
   std::string spawn_error;    // when set, spawn fails with it

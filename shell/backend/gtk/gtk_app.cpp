@@ -264,12 +264,12 @@ Result<bool> GtkApp::window_visible(const std::string& label) {
 
 // ------------------------------------------------------------------------------------ tray, events, pages
 
-Status GtkApp::create_tray(const TraySpec& spec) {
+Status GtkApp::create_tray(const TraySpec& wanted) {
   return call_on_main<Status>(
-      [this, spec]() -> Status {
+      [this, wanted]() -> Status {
         if (tray_) return err("tepsi simgesi zaten var");
-        TraySpec wrapped = spec;
-        wrapped.on_item = [this, on_item = spec.on_item](const std::string& id) {
+        TraySpec wrapped = wanted;
+        wrapped.on_item = [this, on_item = wanted.on_item](const std::string& id) {
           observe("tray", {{"id", id}});
           if (on_item) on_item(id);
         };

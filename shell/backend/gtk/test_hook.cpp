@@ -255,11 +255,11 @@ class Hook {
     TrayIcon* t = app_.tray();
     if (t == nullptr) return success({{"exists", false}});
     Json items = Json::array();
-    for (const auto& item : t->spec().items) items.push_back({{"id", item.id}, {"label", item.label}});
+    for (const auto& item : t->wanted().items) items.push_back({{"id", item.id}, {"label", item.label}});
     const char* title = app_indicator_get_title(t->indicator());
     std::error_code ec;
     return success({{"exists", true},
-                    {"tooltip", t->spec().tooltip},
+                    {"tooltip", t->wanted().tooltip},
                     {"title", title != nullptr ? title : ""},
                     {"active", app_indicator_get_status(t->indicator()) == APP_INDICATOR_STATUS_ACTIVE},
                     {"icon_file", t->icon_file().string()},

@@ -41,9 +41,9 @@ void wrap_fallback(AppIndicator* indicator) {
 
 // AppIndicator takes an icon name or a file, not pixels: the icon is written as a PNG into a private
 // temporary folder that lives as long as the tray icon.
-Result<std::filesystem::path> write_icon(const TraySpec& spec, std::filesystem::path& folder) {
-  const size_t expected = static_cast<size_t>(spec.icon_width) * spec.icon_height * 4;
-  if (spec.icon_width <= 0 || spec.icon_height <= 0 || spec.icon_rgba.size() != expected) {
+Result<std::filesystem::path> write_icon(const TraySpec& wanted, std::filesystem::path& folder) {
+  const size_t expected = static_cast<size_t>(wanted.icon_width) * wanted.icon_height * 4;
+  if (wanted.icon_width <= 0 || wanted.icon_height <= 0 || wanted.icon_rgba.size() != expected) {
     return err("tepsi simgesi geçersiz");
   }
   GError* error = nullptr;
@@ -56,8 +56,8 @@ Result<std::filesystem::path> write_icon(const TraySpec& spec, std::filesystem::
   folder = dir;
   g_free(dir);
   const auto file = folder / kIconFileName;
-  GdkPixbuf* pixels = gdk_pixbuf_new_from_data(spec.icon_rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, spec.icon_width,
-                                               spec.icon_height, spec.icon_width * 4, nullptr, nullptr);
+  GdkPixbuf* pixels = gdk_pixbuf_new_from_data(wanted.icon_rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, wanted.icon_width,
+                                               wanted.icon_height, wanted.icon_width * 4, nullptr, nullptr);
   const bool saved = gdk_pixbuf_save(pixels, file.c_str(), "png", &error, nullptr);
   g_object_unref(pixels);
   if (!saved) {
@@ -69,16 +69,16 @@ Result<std::filesystem::path> write_icon(const TraySpec& spec, std::filesystem::
 }
 }  // namespace
 
-Result<std::unique_ptr<TrayIcon>> TrayIcon::create(const TraySpec& spec, const std::string& id) {
+Result<std::unique_ptr<TrayIcon>> TrayIcon::create(const TraySpec& wanted, const std::string& id) {
   std::unique_ptr<TrayIcon> tray(new TrayIcon());
-  tray->spec_ = spec;
-  auto file = write_icon(spec, tray->icon_dir_);
+  tray->spec_ = wanted;
+  auto file = write_icon(wanted, tray->icon_dir_);
   if (!file) return err(file.error());
   tray->icon_file_ = *file;
 
   tray->menu_ = gtk_menu_new();
   g_object_ref_sink(tray->menu_);
-  for (const auto& item : spec.items) {
+  for (const auto& item : wanted.items) {
     GtkWidget* widget = gtk_menu_item_new_with_label(item.label.c_str());
     if (widget == nullptr) return err("tepsi menü öğesi oluşturulamadı: " + item.id);
     g_signal_connect_data(
@@ -97,7 +97,7 @@ Result<std::unique_ptr<TrayIcon>> TrayIcon::create(const TraySpec& spec, const s
   if (tray->indicator_ == nullptr) return err("tepsi simgesi oluşturulamadı");
   wrap_fallback(tray->indicator_);
   // The title is what StatusNotifier hosts show as the icon's tooltip.
-  app_indicator_set_title(tray->indicator_, spec.tooltip.c_str());
+  app_indicator_set_title(tray->indicator_, wanted.tooltip.c_str());
   app_indicator_set_menu(tray->indicator_, GTK_MENU(tray->menu_));
   app_indicator_set_status(tray->indicator_, APP_INDICATOR_STATUS_ACTIVE);
   return tray;

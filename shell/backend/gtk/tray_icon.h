@@ -25,12 +25,12 @@ struct TrayFallback {
 
 class TrayIcon {
  public:
-  static Result<std::unique_ptr<TrayIcon>> create(const TraySpec& spec, const std::string& id);
+  static Result<std::unique_ptr<TrayIcon>> create(const TraySpec& wanted, const std::string& id);
   ~TrayIcon();
   TrayIcon(const TrayIcon&) = delete;
   TrayIcon& operator=(const TrayIcon&) = delete;
 
-  const TraySpec& spec() const { return spec_; }
+  const TraySpec& wanted() const { return spec_; }
   const std::filesystem::path& icon_file() const { return icon_file_; }
   AppIndicator* indicator() const { return indicator_; }
   TrayFallback fallback() const;

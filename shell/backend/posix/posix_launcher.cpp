@@ -221,7 +221,7 @@ struct Boru {
   }
 };
 
-// The inherited environment with the spec's variables added or replaced.
+// The inherited environment with the wanted's variables added or replaced.
 std::vector<std::string> ortam_kur(const std::map<std::string, std::string>& ekler) {
   std::vector<std::string> ortam;
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
@@ -252,7 +252,7 @@ class PosixLauncher final : public Launcher {
     return yol.string();
   }
 
-  Result<SpawnedChild> spawn(const SpawnSpec& spec) override {
+  Result<SpawnedChild> spawn(const SpawnSpec& wanted) override {
     Boru out, errp;
     if (!out.ac() || !errp.ac()) return err(sistem_hatasi(errno));
     ::fcntl(out.fds[0], F_SETFL, O_NONBLOCK);
@@ -281,21 +281,21 @@ class PosixLauncher final : public Launcher {
     posix_spawnattr_setsigmask(&attr, &bos);
     posix_spawnattr_setsigdefault(&attr, &varsayilan);
 
-    std::vector<std::string> ortam = ortam_kur(spec.env);
+    std::vector<std::string> ortam = ortam_kur(wanted.env);
     std::vector<char*> envp;
     for (auto& kv : ortam) envp.push_back(kv.data());
     envp.push_back(nullptr);
-    std::vector<std::string> args{spec.program};
-    args.insert(args.end(), spec.args.begin(), spec.args.end());
+    std::vector<std::string> args{wanted.program};
+    args.insert(args.end(), wanted.args.begin(), wanted.args.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
     auto cocuk = std::make_shared<Cocuk>();
-    const int rc = ::posix_spawn(&cocuk->pid, spec.program.c_str(), &actions, &attr, argv.data(), envp.data());
+    const int rc = ::posix_spawn(&cocuk->pid, wanted.program.c_str(), &actions, &attr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
-    if (rc != 0) return err(spec.program + " başlatılamadı: " + sistem_hatasi(rc));
+    if (rc != 0) return err(wanted.program + " başlatılamadı: " + sistem_hatasi(rc));
     kapat(out.fds[1]);
     kapat(errp.fds[1]);
 

@@ -6,7 +6,7 @@
 
 namespace lunvar::posix {
 // Starts executables packaged beside the shell with posix_spawn and pipes: the inherited environment plus
-// the spec's, standard input from /dev/null, line events of both output streams, the exit code or signal,
+// the wanted's, standard input from /dev/null, line events of both output streams, the exit code or signal,
 // the process id and a forced kill. The child inherits no descriptor of the shell beyond its three
 // standard streams.
 std::unique_ptr<Launcher> make_launcher();

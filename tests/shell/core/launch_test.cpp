@@ -43,10 +43,10 @@ TEST_F(Launch, StartsTheSideExecutableWithTheCoresEnvironment) {
   auto h = launch();
   ASSERT_TRUE(h.ok()) << h.error();
   ASSERT_EQ(launcher.spawns().size(), 1u);
-  const SpawnSpec spec = launcher.spawns()[0];
-  EXPECT_EQ(spec.program, "/fake/bin/mrv-kasa-core");
-  EXPECT_TRUE(spec.args.empty());
-  EXPECT_EQ(spec.env, (std::map<std::string, std::string>{
+  const SpawnSpec wanted = launcher.spawns()[0];
+  EXPECT_EQ(wanted.program, "/fake/bin/mrv-kasa-core");
+  EXPECT_TRUE(wanted.args.empty());
+  EXPECT_EQ(wanted.env, (std::map<std::string, std::string>{
                           {"MRV_AGENT_PORT", "18791"},
                           {"MRV_PROFIL", "ikinci avukat"},
                           {"MRV_AGENT_DATA", profil_veri_dizini("ikinci avukat")},
