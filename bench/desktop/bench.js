@@ -15,7 +15,7 @@ const harness = require('../../tests/e2e/harness');
 const ROUNDS = Number(process.env.BENCH_ROUNDS || 5);
 const SETTLE_MS = Number(process.env.BENCH_SETTLE_MS || 3000);
 const BASELINE = process.env.BENCH_BASELINE;
-const PAGE = path.join(harness.REPO, 'ui', 'index.html');
+const PAGE = path.join(require('../../tests/browser/csp.js').UI_DIR, 'index.html');
 
 function pssKb(pid) {
   try {

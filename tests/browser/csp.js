@@ -6,7 +6,13 @@ const crypto = require('node:crypto');
 const fs = require('node:fs');
 const path = require('node:path');
 
-const UI_DIR = path.join(__dirname, '..', '..', 'ui');
+// The pages as the build assembles them from ui/ (the shell embeds the same files); BUILD_DIR as in
+// scripts/build.sh.
+const REPO = path.join(__dirname, '..', '..');
+const UI_DIR = path.resolve(REPO, process.env.BUILD_DIR || 'build', 'ui');
+if (!fs.existsSync(path.join(UI_DIR, 'index.html'))) {
+  throw new Error(`${UI_DIR} has no assembled pages: build first (bash scripts/build.sh)`);
+}
 const BASE_POLICY =
   "default-src 'self'; connect-src 'self' http://127.0.0.1:8791 http://127.0.0.1:8792 " +
   'http://127.0.0.1:8793 http://127.0.0.1:8794 http://127.0.0.1:8795 http://127.0.0.1:8796 ' +

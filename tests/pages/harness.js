@@ -1,5 +1,5 @@
 'use strict';
-// Test bench for the local vault page: serves ui/index.html from a loopback server with the exact content
+// Test bench for the local vault page: serves the assembled index.html from a loopback server with the exact content
 // security policy the shell sends, stands in for the core with request routing, and optionally places a
 // recording stub of the shell bridge in the page. The page runs on the browser's fake clock.
 const http = require('node:http');

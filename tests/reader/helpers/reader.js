@@ -4,7 +4,9 @@
 const fs = require('node:fs');
 const path = require('node:path');
 
-const READER_PATH = path.join(__dirname, '..', '..', '..', 'ui', 'uyap-inject.js');
+const { UI_DIR } = require('../../browser/csp.js');
+
+const READER_PATH = path.join(UI_DIR, 'uyap-inject.js');
 const READER = fs.readFileSync(READER_PATH, 'utf8');
 
 function startupScript(port, token, script = READER) {
