@@ -1,6 +1,6 @@
 'use strict';
 // Pictures of the four screens at the window's size (460 × 620) for a human look, written to
-// tests/pages/artifacts/. The test also checks what a picture can hide: nothing sticks out sideways.
+// tests/pages/artifacts/. Each picture is also checked for what it can hide: nothing sticks out sideways.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
@@ -22,16 +22,21 @@ const EKRANLAR = [
   { ad: 'passiveWarn', saglik: { unlocked: true, web_mode: 'bulut_sifreli' } },
 ];
 
+// What a picture can hide: an element that sticks out of the window sideways, or a page wider than it.
+async function yanaTasmaYok(o, ad) {
+  const tasan = await o.page.evaluate(() => [...document.querySelectorAll('body *')]
+    .filter((el) => el.getClientRects().length && el.getBoundingClientRect().right > document.documentElement.clientWidth + 0.5)
+    .map((el) => el.id || el.className || el.nodeName));
+  assert.deepEqual(tasan, [], ad);
+  assert.equal(await o.deger(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth), true, ad);
+}
+
 test('screenshots of the screens at 460 × 620', async () => {
   const o = await tezgah.ac({});
   for (const e of EKRANLAR) {
     await o.yukle({ saglik: e.saglik, durum: e.durum });
     await o.ilerle(100);
-    const tasan = await o.page.evaluate(() => [...document.querySelectorAll('body *')]
-      .filter((el) => el.getClientRects().length && el.getBoundingClientRect().right > document.documentElement.clientWidth + 0.5)
-      .map((el) => el.id || el.className || el.nodeName));
-    assert.deepEqual(tasan, [], e.ad);
-    assert.equal(await o.deger(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth), true, e.ad);
+    await yanaTasmaYok(o, e.ad);
     await o.page.screenshot({ path: path.join(KLASOR, `${e.ad}.png`) });
   }
   await o.kapat();
@@ -47,6 +52,8 @@ test('screenshot of the diagnosis box over the loading state', async () => {
   await o.cevrim(10);
   assert.equal(await o.gorunurMu('cekirdekUyari'), true);
   await o.page.click('#cekirdekUyari summary');
+  // The open box holds long unbroken paths and log lines: they wrap or scroll inside it, never past the window.
+  await yanaTasmaYok(o, 'diagnosis');
   await o.page.screenshot({ path: path.join(KLASOR, 'diagnosis.png') });
   await o.kapat();
 });
@@ -64,6 +71,7 @@ test('screenshots of the certificate choice and of a failed unlock with the lost
   await o.page.click('#kurBtn');
   await o.sakin();
   await o.page.check('input[value="aabbccddeeff00112233"]');
+  await yanaTasmaYok(o, 'setup-certificate-choice');
   await o.page.screenshot({ path: path.join(KLASOR, 'setup-certificate-choice.png') });
 
   await o.yukle({
@@ -75,6 +83,7 @@ test('screenshots of the certificate choice and of a failed unlock with the lost
   await o.sakin();
   await o.page.click('#kurtarLink');
   await o.page.mouse.move(0, 0);
+  await yanaTasmaYok(o, 'unlock-error-lost-card');
   await o.page.screenshot({ path: path.join(KLASOR, 'unlock-error-lost-card.png') });
   await o.kapat();
 });
