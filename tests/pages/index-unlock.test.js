@@ -17,39 +17,40 @@ const DIREKT_KENDI_KART = { bagli: true, servis: false, dogrudan_kart: true, bag
 
 const hata = (durum, detail) => ({ durum, govde: { detail } });
 
-test('every code without a core message gets its fallback text', async () => {
-  const yedek = {
+test('a code without a core message gets its own fallback text; a core message or an unknown code does not', async () => {
+  // A few texts word for word: the PIN reached the card, it did not, and one that is no card matter.
+  const bekleyen = {
     PIN_HATALI: 'PIN hatalı.',
-    PIN_KILITLI: "Kartınızın PIN'i kilitli. PUK için e-imza sağlayıcınıza başvurun; bu arada “Kartımı kaybettim” yolunu kullanabilirsiniz.",
-    PIN_HAKKI_AZ: PIN_HAKKI_AZ + ' PIN gönderilmedi.',
-    DENEME_SINIRI: PIN_HAKKI_AZ + ' PIN gönderilmedi.',
-    ADALET_ACILDI: 'Adalet E-imza tam bu sırada açıldı; kartın kilitlenmemesi için PIN gönderilmedi.',
-    ADALET_YANIT_VERMIYOR: 'Adalet E-imza açık görünüyor ama yanıt vermiyor. Sistem tepsisinden kapatın; kasanız kartınızla açılır. PIN gönderilmedi.',
     KART_YOK: 'E-imza kartı bulunamadı; kartınızı takıp tekrar deneyin. PIN gönderilmedi.',
-    KART_HAZIR_DEGIL: 'E-imza kartınız henüz hazır değil (okuyucu/sürücü başlatılıyor ya da kart okuma sırasında çıkarıldı). Kartı takılı bırakıp birkaç saniye sonra tekrar deneyin. PIN gönderilmedi.',
-    KART_COKLU_CIKARIN: 'Birden fazla e-imza kartı takılı — yalnız kendi kartınızı takılı bırakın. PIN gönderilmedi.',
-    BAGLI_KART_YOK: 'Takılı kart bu kasaya bağlı değil; kendi kartınızı takın. PIN gönderilmedi.',
-    SERTIFIKA_OKUNAMADI: 'Karttaki sertifika okunamadı; kartı çıkarıp yeniden takın. PIN gönderilmedi.',
-    DOGRUDAN_KART_YOK: "E-imza kart sürücüsü bulunamadı. Adalet E-imza'yı açarsanız kartınız kullanılabilir. PIN gönderilmedi.",
-    DOGRUDAN_DESTEKLENMIYOR: "Kartınız bu bilgisayarda doğrudan kullanılamıyor. Adalet E-imza'yı açarsanız kartınız kullanılabilir. PIN gönderilmedi.",
-    DOGRUDAN_KULLANILAMIYOR: 'E-imza kartı şu an kullanılamıyor; birkaç saniye sonra tekrar deneyin. PIN gönderilmedi.',
-    ADALET_ACIK_KART_MUHRU: KART_MUHRU_ADALET + ' PIN gönderilmedi.',
-    YEDEK_ESKI_KART_MUHRU: 'Bu yedek eski kart mührü taşıyor ve kartla açılamıyor. Yedeği eski bilgisayarda kasanızı açıp kartınızla yeniden alın ya da yedeğin kasa şifresini kullanın. PIN gönderilmedi.',
-    SERTIFIKA_SECIMI: 'Kartınızda birden çok e-imza sertifikası var; kullanılacak olanı seçin. PIN gönderilmedi.',
-    SERTIFIKA_UYGUN_YOK: 'Kartta kasaya bağlanabilecek geçerli bir nitelikli e-imza sertifikası bulunamadı. PIN gönderilmedi.',
-    SERTIFIKA_SURESI_DOLMUS: 'E-imza sertifikanızın süresi dolmuş; süresi dolmuş sertifika kasaya bağlanamaz. Sertifikanızı e-imza hizmet sağlayıcınızdan yenileyip yenilenmiş kartınızla tekrar deneyin.',
+    DENEME_SINIRI: PIN_HAKKI_AZ + ' PIN gönderilmedi.',
     ADALET_SURE_REDDI: "Adalet E-imza süresi dolmuş sertifikayla imza atmıyor. Adalet E-imza'yı kapatın; kasanız kartınızla doğrudan açılır. PIN kartınıza gönderilmedi.",
     KART_MESGUL: 'Kart işlemi sürüyor; birkaç saniye sonra tekrar deneyin.',
-    KART_HATASI: 'Kart okunurken hata oluştu; birkaç saniye sonra tekrar deneyin.',
   };
   const o = await tezgah.ac({ durum: DIREKT_KENDI_KART });
-  const sonuc = await o.page.evaluate((kodlar) => Object.fromEntries(kodlar.map((kod) => {
-    const e = new Error('HTTP 409');
-    e.kod = kod;
-    e.veri = { kod };
-    return [kod, _acmaHataMetni(e)];
-  })), Object.keys(yedek));
-  assert.deepEqual(sonuc, yedek);
+  const sonuc = await o.page.evaluate(() => {
+    const metin = (kod, mesaj) => {
+      const e = new Error(mesaj || 'HTTP 409');
+      e.kod = kod;
+      e.veri = mesaj ? { kod, mesaj } : { kod };
+      return _acmaHataMetni(e);
+    };
+    const kodlar = Object.keys(ACMA_HATA_YEDEK);
+    return {
+      kodlar,
+      yedekler: Object.fromEntries(kodlar.map((k) => [k, metin(k)])),
+      tablo: ACMA_HATA_YEDEK,
+      cekirdekten: kodlar.filter((k) => metin(k, 'Çekirdeğin kendi metni.') !== 'Çekirdeğin kendi metni.'),
+      bilinmeyen: metin('YENI_BIR_KOD'),
+    };
+  });
+  assert.ok(sonuc.kodlar.length >= Object.keys(bekleyen).length);
+  for (const [kod, yazi] of Object.entries(bekleyen)) assert.equal(sonuc.yedekler[kod], yazi, kod);
+  // Each code picks its own entry, and no two codes share a text by mistake of the table.
+  assert.deepEqual(sonuc.yedekler, sonuc.tablo);
+  const ayni = sonuc.kodlar.filter((k, i) => sonuc.kodlar.findIndex((j) => sonuc.tablo[j] === sonuc.tablo[k]) !== i);
+  assert.deepEqual(ayni, ['DENEME_SINIRI'], 'only the attempt limit shares the low-attempts text');
+  assert.deepEqual(sonuc.cekirdekten, [], 'a message of the core wins over every fallback');
+  assert.equal(sonuc.bilinmeyen, 'HTTP 409', 'an unknown code keeps the error text');
   await o.kapat();
 });
 
@@ -182,8 +183,9 @@ test('unlock: the PIN is never sent twice while a request is in flight, and no p
   await o.page.press('#epin', 'Enter');
   await o.sakin();
   assert.equal(await o.metin('acBtn'), 'Kart okunuyor…');
-  // A second press, Enter in the field, and several polls that find the card ready.
-  await o.page.click('#acBtn', { force: true }).catch(() => {});
+  // A second press on the (disabled) button, Enter in the field, and several polls that find the card ready.
+  assert.equal(await o.etkinMi('acBtn'), false);
+  await o.page.click('#acBtn', { force: true });
   await o.page.evaluate(() => kartlaAc());
   await o.page.evaluate(() => document.getElementById('epin').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter' })));
   await o.cevrim(5);
