@@ -6,7 +6,7 @@ const assert = require('node:assert/strict');
 const { launchBrowser } = require('../browser/chromium.js');
 const { startFixtureServer } = require('./helpers/fixture-server.js');
 const { startMockCore } = require('./helpers/mock-core.js');
-const { readerPage, senkronla, until, ilerle } = require('./helpers/reader.js');
+const { readerPage, senkronla, until, ilerle, gonderilen } = require('./helpers/reader.js');
 
 let browser;
 let portal;
@@ -59,6 +59,7 @@ test('without a token the reader does nothing', async () => {
   await ilerle(page, 7000, 1000);
   assert.equal(await page.evaluate(() => !!document.getElementById('mrv-uyap-btn')), false);
   assert.equal(await page.evaluate(() => window.__MRV_UYAP_ACTIVE__), undefined);
+  assert.deepEqual(await page.evaluate(() => window.__mrvGonderilen), [], 'nothing was even asked');
   assert.equal(core.kayitlar.length, 0);
 });
 
@@ -72,6 +73,8 @@ test('two injections into one frame run one reader', async () => {
   await page.clock.runFor(3000);
   await until(() => core.cagrilar('/uyap/komut').length === 2, { aciklama: 'iki yoklama' });
   await page.clock.runFor(2999);
+  assert.equal(await gonderilen(page, '/uyap/komut'), 2, 'one reader: one poll per 3 s');
+  assert.equal(await gonderilen(page, '/uyap/profil'), 1);
   assert.equal(modlar().length, 1);
   assert.equal(core.cagrilar('/uyap/profil').length, 1);
   assert.equal(core.cagrilar('/uyap/komut').length, 2);
@@ -84,8 +87,9 @@ test('start-up timers: first poll after 3 s, then every 3 s; the mode again ever
   await page.goto(portal.url('/bos-sayfa.html'));
   await until(() => modlar().length === 1, { aciklama: 'ilk mod' });
   await page.clock.runFor(2999);
-  assert.equal(core.cagrilar('/uyap/komut').length, 0);
+  assert.equal(await gonderilen(page, '/uyap/komut'), 0, 'no poll asked before 3 s');
   await page.clock.runFor(1);
+  assert.equal(await gonderilen(page, '/uyap/komut'), 1);
   await until(() => core.cagrilar('/uyap/komut').length === 1, { aciklama: 'ilk yoklama' });
   await ilerle(page, 56000, 2000);
   await until(() => core.cagrilar('/uyap/komut').length === 19, { aciklama: 'yoklamalar' });

@@ -16,12 +16,30 @@ function startupScript(port, token, script = READER) {
 
 const SAAT_BASI = new Date('2025-03-01T09:00:00Z').getTime();
 
+// Installed before the reader: every address a frame's scripts hand to fetch, in order, in the frame's own
+// window.__mrvGonderilen. A request counts the moment it is made, not when it reaches the core, so a test
+// can tell "nothing asked yet" without waiting for requests still on their way.
+const GONDERIM_SAYACI = `(() => {
+  const asil = window.fetch;
+  window.__mrvGonderilen = [];
+  window.fetch = function (adres, istek) {
+    window.__mrvGonderilen.push(String(adres && adres.url ? adres.url : adres));
+    return asil.call(this, adres, istek);
+  };
+})();`;
+
+// The requests the top frame's scripts have made to `yol` on the core so far (see GONDERIM_SAYACI).
+async function gonderilen(page, yol) {
+  return page.evaluate((y) => (window.__mrvGonderilen || []).filter((a) => new URL(a).pathname === y).length, yol);
+}
+
 // clock: install the browser's fake clock before the reader, so the reader's timers are the fake ones.
 // true lets page time flow and lets a test jump ahead; 'durur' stops it, so that only the test moves it.
 async function readerPage(browser, core, { clock = false, injections = 1, token } = {}) {
   const context = await browser.newContext({ viewport: { width: 1180, height: 820 } });
   if (clock) await context.clock.install({ time: SAAT_BASI });
   if (clock === 'durur') await context.clock.pauseAt(SAAT_BASI + 3600 * 1000);
+  await context.addInitScript({ content: GONDERIM_SAYACI });
   const script = startupScript(core.port, token === undefined ? core.durum.token : token);
   for (let i = 0; i < injections; i++) await context.addInitScript({ content: script });
   const page = await context.newPage();
@@ -50,7 +68,7 @@ const durumMetni = (page) => page.evaluate(() => {
   return d ? d.textContent : null;
 });
 
-module.exports = { READER, startupScript, readerPage, until, ilerle, durumMetni };
+module.exports = { READER, startupScript, readerPage, until, ilerle, durumMetni, gonderilen };
 
 // Presses the toolbar button and waits for the sync job's report; returns the rows sent per kind.
 async function senkronla(page, core, { sure = 20000 } = {}) {
