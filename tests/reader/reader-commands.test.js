@@ -216,7 +216,7 @@ test('filing form: unsigned package, missing pieces and a file path that leaves 
   assert.equal(core.kayitlar.some((k) => k.yol === '/baska'), false);
 });
 
-test('error hook: one report per text per 10 s, and it frees a job lock left by a broken chain', async () => {
+test('error hook: one report per text per 10 s, and a portal error never frees the running job lock', async () => {
   const tut = veriyiTut();
   await ac('/iki-liste.html', { clock: 'durur' });
   // A script of the page that throws, as the portal's own code can.
@@ -240,12 +240,11 @@ test('error hook: one report per text per 10 s, and it frees a job lock left by 
   assert.equal(ilk.ok, false);
   assert.deepEqual(ilk.hatalar, ['[onerror] portal bozuk']);
   assert.match(ilk.yigin, /^Error: portal bozuk/);
-  await until(() => page.locator('#mrv-uyap-btn').isEnabled(), { aciklama: 'düğme geri geldi' });
-  assert.equal(await page.locator('#mrv-uyap-btn').isDisabled(), false);
-  // The lock is free: the button starts a second sync while the first still waits.
-  await page.click('#mrv-uyap-btn');
-  await ilerle(page, 100, 50);
-  await until(() => tut.sayi() === 2, { aciklama: 'ikinci senkron' });
+  // The portal's error is not the job's: the job still holds the lock, so a second job cannot run beside it.
+  assert.equal(await page.locator('#mrv-uyap-btn').isDisabled(), true);
+  await page.evaluate(() => document.getElementById('mrv-uyap-btn').click());
+  await ilerle(page, 500, 50);
+  assert.equal(tut.sayi(), 1, 'no second upload while the first job runs');
 
   await page.clock.runFor(5000);
   await firlat('portal bozuk');

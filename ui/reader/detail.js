@@ -1,0 +1,263 @@
+  // ---------------------------------------------------------------------------------------------------
+  // The detail window, its tabs and the click safety gate.
+
+  var MODAL_SECICILER = ".modal.show,.modal.in,.modal[style*='display: block'],.modal[style*='display:block']," +
+    "[role='dialog'],.ui-dialog,.p-dialog,.ui-widget-overlay + div,dialog[open]," +
+    '.dx-overlay-content,.dx-popup-content';
+  var BALON_SINIF = ['dx-popover', 'dx-tooltip', 'dx-context-menu', 'dx-toast', 'dx-dropdowneditor-overlay'];
+  var BALON_KATMAN_ADI = /(bildirim|notification|toast|hatirlat|popover|tooltip)/i;
+  var SEKME_SERIDI = ".dx-tabpanel, .dx-tabs, .dx-tab, .nav-tabs, [role='tablist'], [role='tab']";
+  var PENCERE_KIMLIGI = ".dx-popup-normal, .modal.show, .modal.in, [role='dialog']," +
+    ' dialog[open], .ui-dialog, .p-dialog';
+  var PENCERE_BASLIGI = '.dx-popup-title, .modal-title, .ui-dialog-title, .p-dialog-title';
+  var AGAC = ".dx-treeview, [role='tree']";
+  var MODAL_ESIK = 2;
+  var RE_ESAS = /(20\d{2})\s*\/\s*(\d{1,6})/;
+  var RE_BIRIM = /(mahkemesi|mudurlugu|dairesi|baskanligi|hakimligi|savciligi|bassavciligi|komisyonu|noterligi)/;
+  var YASAK_FIIL = new RegExp('(^|\\s)(sil|kaldir|gonder|iptal|onayla|imzala|ode|odeme|tahsil|reddet|vazgec|' +
+    'olustur|kaydet|talep|haciz|satis|tebligat cikar|yenile)(\\s|$)');
+  var BASLIK_ADAYI = '.dx-popup-title .dx-toolbar-label, .dx-popup-title, .dx-toolbar-label,' +
+    'h1,h2,h3,h4,.modal-title,.ui-dialog-title,.p-dialog-title';
+  var SEKME_BAGLANTISI = ".nav-tabs a,.nav a,[role='tab'],li > a,.ui-tabs-anchor,.p-tabview-nav a,.dx-tab";
+  var SEKME_PANELI = '.tab-pane,.ui-tabs-panel,.p-tabview-panel,.dx-multiview-item';
+  var SEKME_ADAYI = "[role='tab'],.nav-tabs a,.nav-tabs button,.ui-tabs-anchor,.p-tabview-nav a,.dx-tab," +
+    "[data-toggle='tab'],[data-bs-toggle='tab'],[data-sekme],[data-tab]";
+  var SEKME_KABI = ".nav-tabs,.ui-tabs-nav,.p-tabview-nav,[role='tablist'],.dx-tabs";
+  var KUCUK_GENISLIK = 360;
+  var KUCUK_YUKSEKLIK = 240;
+  var BIRIM_AZAMI = 160;
+
+  // A closed grid pop-up stays in the page: its content keeps display:block inside a hidden wrapper. Such
+  // an element has no boxes, and one hidden ancestor is enough to make it unseen.
+  function gorunurMu(el) {
+    try {
+      if (el.getClientRects().length > 0) return true;
+      var w = el.ownerDocument.defaultView;
+      var stil = w.getComputedStyle(el);
+      if (stil.display === 'none' || stil.visibility === 'hidden') return false;
+      for (var e = el.parentElement; e; e = e.parentElement) {
+        if (w.getComputedStyle(e).display === 'none') return false;
+      }
+      return true;
+    } catch (e) {
+      return true;
+    }
+  }
+
+  function _sinifMetni(el) {
+    var s = el.getAttribute && el.getAttribute('class');
+    return s || '';
+  }
+
+  function balonMu(el) {
+    var e = el;
+    for (var i = 0; e && e.nodeType === 1 && i < 8; i++, e = e.parentElement) {
+      for (var k = 0; k < BALON_SINIF.length; k++) if (e.classList.contains(BALON_SINIF[k])) return true;
+      if (e.getAttribute('role') === 'tooltip') return true;
+      if (BALON_KATMAN_ADI.test((e.id || '') + ' ' + _sinifMetni(e))) return true;
+      if (e.classList.contains('dx-overlay-wrapper')) break;
+    }
+    return false;
+  }
+
+  function kucukKatmanMi(el) {
+    try {
+      var k = el.getBoundingClientRect();
+      if (!(k.width > 0 && k.height > 0)) return false;
+      return k.width < KUCUK_GENISLIK && k.height < KUCUK_YUKSEKLIK;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  function sekmeSeridiVar(el) {
+    if (el.querySelector(SEKME_SERIDI)) return true;
+    var sarmal = el.closest('.dx-overlay-wrapper');
+    return !!(sarmal && sarmal.querySelector(SEKME_SERIDI));
+  }
+
+  function icerikKaniti(el) {
+    var p = 0;
+    if (el.querySelector('table')) p++;
+    if (el.querySelector(SEKME_SERIDI)) p++;
+    if (el.querySelector(AGAC)) p++;
+    if (el.querySelector('.dx-datagrid')) p++;
+    return p;
+  }
+
+  function modalKaniti(el) {
+    try {
+      if (balonMu(el)) return 0;
+      var serit = sekmeSeridiVar(el);
+      var p = 0;
+      if (serit) p += 4;
+      if (el.matches(PENCERE_KIMLIGI) || el.querySelector(PENCERE_BASLIGI)) p += 2;
+      if (el.querySelector('table')) p++;
+      if (el.querySelector(AGAC)) p++;
+      if (el.querySelector('.dx-datagrid')) p++;
+      if (!serit && kucukKatmanMi(el)) return 0;
+      return p;
+    } catch (e) {
+      return 0;
+    }
+  }
+
+  function acikModal() {
+    try {
+      var enIyi = null;
+      var enIyiPuan = MODAL_ESIK - 1;
+      docList().forEach(function (d) {
+        var katmanlar = d.querySelectorAll(MODAL_SECICILER);
+        for (var i = 0; i < katmanlar.length; i++) {
+          if (!gorunurMu(katmanlar[i])) continue;
+          var p = modalKaniti(katmanlar[i]);
+          if (p > enIyiPuan) { enIyi = katmanlar[i]; enIyiPuan = p; }
+        }
+      });
+      if (!enIyi) return null;
+      var veriVar = enIyi.querySelector('table') || enIyi.querySelector(AGAC) || enIyi.querySelector('.dx-datagrid');
+      if (!veriVar && !modalBaglam(enIyi).esasNo) return null;
+      return enIyi;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  function modalBaglam(modal) {
+    var baglam = { esasNo: '', birim: '' };
+    try {
+      var bilgi = pickDataTable(modal, ['esasNo', 'birim'], ['sifat', 'tutar', 'evrakTuru', 'kalem']);
+      if (bilgi) {
+        var ilk = tableToObjects(bilgi)[0];
+        if (ilk && (ilk.esasNo || ilk.birim)) {
+          baglam.esasNo = ilk.esasNo || '';
+          baglam.birim = (ilk.birim || '').slice(0, BIRIM_AZAMI);
+        }
+      }
+      if (baglam.esasNo) return baglam;
+      var baslik = modal.querySelector(BASLIK_ADAYI);
+      if (!baslik) return baglam;
+      var metin = (baslik.textContent || '').replace(/\s+/g, ' ').trim();
+      var m = RE_ESAS.exec(metin);
+      if (m) baglam.esasNo = m[1] + '/' + m[2];
+      if (!baglam.birim) {
+        var adaylar = [];
+        var uzun = metin.search(/[—–]/);
+        if (uzun >= 0) adaylar.push(metin.slice(0, uzun));
+        var herhangi = metin.search(/[—–-]/);
+        if (herhangi >= 0) adaylar.push(metin.slice(0, herhangi));
+        adaylar.push(metin);
+        for (var i = 0; i < adaylar.length; i++) {
+          var aday = adaylar[i].trim();
+          if (aday && RE_BIRIM.test(normalize(aday))) {
+            baglam.birim = aday.slice(0, BIRIM_AZAMI);
+            break;
+          }
+        }
+      }
+    } catch (e) { /* an empty context */ }
+    return baglam;
+  }
+
+  // What the lawyer sees: the grid's tabs carry their title twice in the markup (one copy is a hidden
+  // width helper), so plain text content would glue "Sil" into "SilSil".
+  function _gorunenMetin(el) {
+    var s = typeof el.innerText === 'string' ? el.innerText : '';
+    return s || el.textContent || '';
+  }
+
+  // Every text piece of the element as its own word, so that no markup can hide a word by gluing it to
+  // its neighbour.
+  function _parcaMetni(el) {
+    var parcalar = [];
+    var d = el.ownerDocument;
+    var gezgin = d.createTreeWalker(el, 4 /* text nodes */);
+    for (var n = gezgin.nextNode(); n; n = gezgin.nextNode()) parcalar.push(n.nodeValue);
+    return parcalar.join(' ');
+  }
+
+  function _guvenliMi(el) {
+    try {
+      if (!el) return false;
+      var deger = typeof el.value === 'string' ? el.value : el.getAttribute('value') || '';
+      var parcalar = [_gorunenMetin(el), _parcaMetni(el), el.getAttribute('title') || '',
+        el.getAttribute('aria-label') || '', deger];
+      if (YASAK_FIIL.test(' ' + normalize(parcalar.join(' ')) + ' ')) return false;
+      var tipAttr = (el.getAttribute('type') || '').toLowerCase();
+      if (tipAttr === 'submit' || tipAttr === 'reset') return false;
+      // A button without a type inside a form submits that form.
+      if (el.tagName === 'BUTTON' && !el.hasAttribute('type') && el.form) return false;
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  function _sekmeMi(el) {
+    if (el.getAttribute('role') === 'tab') return true;
+    var gecis = (el.getAttribute('data-toggle') || el.getAttribute('data-bs-toggle') || '').toLowerCase();
+    if (gecis === 'tab' || gecis === 'pill') return true;
+    if (el.hasAttribute('aria-controls')) return true;
+    var href = el.getAttribute('href') || '';
+    if (href.charAt(0) === '#' && href.length > 1) return true;
+    if (el.hasAttribute('data-sekme') || el.hasAttribute('data-tab')) return true;
+    return !!el.closest(SEKME_KABI);
+  }
+
+  function _idIleBul(modal, hedef) {
+    var id = hedef.slice(1);
+    var bulunan = null;
+    try {
+      bulunan = modal.querySelector('#' + CSS.escape(id));
+    } catch (e) { /* not a usable id */ }
+    return bulunan || modal.ownerDocument.getElementById(id);
+  }
+
+  function sekmePaneli(modal, anahtarlar) {
+    try {
+      if (!modal) return null;
+      var baglantilar = Array.prototype.slice.call(modal.querySelectorAll(SEKME_BAGLANTISI));
+      var paneller = modal.querySelectorAll(SEKME_PANELI);
+      for (var k = 0; k < anahtarlar.length; k++) {
+        for (var i = 0; i < baglantilar.length; i++) {
+          var b = baglantilar[i];
+          if (normalize(_gorunenMetin(b)).indexOf(anahtarlar[k]) < 0) continue;
+          var kontrol = b.getAttribute('aria-controls');
+          var hedef = b.getAttribute('href') || b.getAttribute('data-target') || b.getAttribute('data-bs-target') ||
+            (kontrol ? '#' + kontrol : '');
+          if (hedef.length > 1 && hedef.charAt(0) === '#') {
+            var panel = _idIleBul(modal, hedef);
+            if (panel) return panel;
+          }
+          var ad = b.getAttribute('data-sekme') || b.getAttribute('data-tab');
+          if (ad) {
+            var adli = modal.querySelectorAll('[data-pane],[data-sekme-panel]');
+            for (var j = 0; j < adli.length; j++) {
+              if (adli[j].getAttribute('data-pane') === ad || adli[j].getAttribute('data-sekme-panel') === ad) {
+                return adli[j];
+              }
+            }
+            continue;
+          }
+          if (i < paneller.length) return paneller[i];
+        }
+      }
+    } catch (e) { /* no panel */ }
+    return null;
+  }
+
+  function sekmeyeTikla(modal, anahtarlar) {
+    try {
+      if (!modal || durdur) return false;
+      var adaylar = Array.prototype.filter.call(modal.querySelectorAll(SEKME_ADAYI), function (el) {
+        return _sekmeMi(el) && _guvenliMi(el);
+      });
+      for (var k = 0; k < anahtarlar.length; k++) {
+        for (var i = 0; i < adaylar.length; i++) {
+          if (normalize(_gorunenMetin(adaylar[i])).indexOf(anahtarlar[k]) >= 0) return gercekTikla(adaylar[i]);
+        }
+      }
+    } catch (e) { /* nothing clicked */ }
+    return false;
+  }
+

@@ -1,0 +1,122 @@
+  // ---------------------------------------------------------------------------------------------------
+  // The filing form.
+
+  function _seciciIleBul(secici) {
+    if (typeof secici !== 'string' || !secici) return null;
+    try {
+      return document.querySelector(secici);
+    } catch (e) {
+      return null;
+    }
+  }
+
+  function _etiketleBul(ipuclari) {
+    var liste = Array.isArray(ipuclari) ? ipuclari : typeof ipuclari === 'string' ? [ipuclari] : [];
+    liste = liste.filter(function (i) { return typeof i === 'string' && i; });
+    if (!liste.length) return null;
+    var etiketler = document.querySelectorAll('label');
+    for (var i = 0; i < etiketler.length; i++) {
+      var metin = (etiketler[i].textContent || '').toLowerCase().replace(/\s+/g, ' ');
+      if (!liste.some(function (ip) { return metin.indexOf(ip) >= 0; })) continue;
+      var hedef = null;
+      var icin = etiketler[i].getAttribute('for');
+      if (icin) hedef = document.getElementById(icin);
+      else if (etiketler[i].parentElement) hedef = etiketler[i].parentElement.querySelector('input,select,textarea');
+      if (hedef) return hedef;
+    }
+    return null;
+  }
+
+  function _degerYaz(alan, deger) {
+    if (!alan || deger === undefined || deger === null) return false;
+    try {
+      var metin = String(deger);
+      if (alan.tagName === 'SELECT') {
+        var aranan = metin.toLowerCase();
+        for (var i = 0; i < alan.options.length; i++) {
+          if ((alan.options[i].text || '').toLowerCase().indexOf(aranan) >= 0) {
+            alan.selectedIndex = i;
+            break;
+          }
+        }
+      } else {
+        alan.value = metin;
+      }
+      _olayTetikle(alan, 'input');
+      _olayTetikle(alan, 'change');
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  // The package is fetched from the core only: a path that would lead the token anywhere else is refused.
+  function _paketAdresi(yol) {
+    if (typeof yol !== 'string' || !yol) return null;
+    try {
+      var taban = new URL(AGENT);
+      var adres = new URL(AGENT + yol);
+      return adres.origin === taban.origin ? adres.href : null;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  async function _dosyaKoy(girdi, yol, ad) {
+    try {
+      var adres = _paketAdresi(yol);
+      if (!girdi || !adres) return false;
+      var cevap = await _fetch(adres, { headers: { 'X-MRV-Uyap': TOKEN } });
+      if (!cevap.ok) return false;
+      var baytlar = await cevap.arrayBuffer();
+      var dosya = new File([baytlar], String(ad || 'evrak'), { type: 'application/octet-stream' });
+      var aktarim = new DataTransfer();
+      aktarim.items.add(dosya);
+      girdi.files = aktarim.files;
+      _olayTetikle(girdi, 'change');
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  var IMZA_HATASI_AZAMI = 120;
+
+  async function evrakDoldur(talimat) {
+    talimat = talimat && typeof talimat === 'object' ? talimat : {};
+    var sec = _secenekler(talimat.secililer);
+    var ipucu = _secenekler(talimat.etiket_ipuclari);
+    var alanlar = _secenekler(talimat.alanlar);
+    function bul(anahtar) { return _seciciIleBul(sec[anahtar]) || _etiketleBul(ipucu[anahtar]); }
+    var rapor = {
+      esasNo: _degerYaz(bul('esas_no'), alanlar.esasNo),
+      birim: _degerYaz(bul('birim'), alanlar.birim),
+      evrakTuru: _degerYaz(bul('evrak_turu'), alanlar.evrakTuru),
+      dosya: false,
+    };
+    var girdi = _seciciIleBul(sec.dosya_secici) || document.querySelector("input[type='file']");
+    rapor.dosya = await _dosyaKoy(girdi, talimat.indirme_yolu, alanlar.dosyaAdi);
+    // The send button is the lawyer's to press: it is only shown.
+    var gonder = _seciciIleBul(sec.gonder_dugmesi);
+    if (gonder) {
+      gonder.style.outline = '3px solid #c0271d';
+      gonder.style.outlineOffset = '2px';
+      try { gonder.scrollIntoView({ behavior: 'smooth', block: 'center' }); } catch (e) { /* old engine */ }
+    }
+    var eksik = ['esasNo', 'birim', 'evrakTuru', 'dosya'].filter(function (a) { return !rapor[a]; });
+    var imzaNotu = '';
+    if (talimat.imzali === false) {
+      imzaNotu = ' ⚠ BU EVRAK E-İMZASIZ hazırlandı';
+      if (talimat.imza_hatasi !== undefined && talimat.imza_hatasi !== null && talimat.imza_hatasi !== '') {
+        imzaNotu += ' (' + String(talimat.imza_hatasi).slice(0, IMZA_HATASI_AZAMI) + ')';
+      }
+      imzaNotu += ' — göndermeden ÖNCE portalda kendiniz imzalayın.';
+      _cubukRengi('#fee2e2', '#b3122f');
+      if (durumEl) durumEl.style.color = '#7f1d1d';
+    }
+    durum((eksik.length
+      ? 'Form kısmen dolduruldu (eksik: ' + eksik.join(', ') + "). Kontrol edip GÖNDER'e siz basın."
+      : "Form dolduruldu. Kontrol edip GÖNDER'e siz basın.") + imzaNotu);
+    return rapor;
+  }
+
