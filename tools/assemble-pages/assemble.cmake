@@ -2,6 +2,9 @@
 # the order file's folder; blank lines and lines starting with # are skipped) are joined in that order, and
 # every @LUNVAR_NAME@ placeholder is replaced by the deployment value of that name from VALUES.
 #   cmake -DORDER=ui/vault/order.txt -DVALUES=build/generated/ui_values.cmake -DOUT=build/ui/index.html -P assemble.cmake
+# When the output is an HTML page, a .js part becomes one inline <script> element and a .css part one
+# <style> element, so feature scripts stay plain script files; the shell hashes every inline script of
+# the assembled page for its content security policy.
 # An unknown placeholder, a missing file or an empty order stops the build: a page must never ship with a
 # hole in it.
 foreach(arg ORDER VALUES OUT)
@@ -25,6 +28,11 @@ foreach(line IN LISTS lines)
     message(FATAL_ERROR "assemble.cmake: ${ORDER} names ${name}, which does not exist")
   endif()
   file(READ ${dir}/${name} part)
+  if(OUT MATCHES "\\.html$" AND name MATCHES "\\.js$")
+    set(part "<script>\n${part}</script>\n")
+  elseif(OUT MATCHES "\\.html$" AND name MATCHES "\\.css$")
+    set(part "<style>\n${part}</style>\n")
+  endif()
   string(APPEND text "${part}")
   math(EXPR count "${count} + 1")
 endforeach()

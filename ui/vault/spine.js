@@ -1,0 +1,401 @@
+'use strict';
+/* ===== The spine: core client, screens, refresh cycle, shared page state and the hooks ==========
+   The feature files after this one attach through sayfaKancasi(); the spine names no feature. */
+
+const VARSAYILAN_TABAN = 'http://127.0.0.1:8791';
+// The only base addresses the page accepts: loopback with a bare port. The window's content security
+// policy admits ports 8791 to 8799; anything else would be refused by the web view anyway.
+const TABAN_DESENI = /^http:\/\/127\.0\.0\.1:[0-9]+$/;
+// The maker's web service, filled in by the build from the same deployment value the shell's
+// `tarayicida_ac` checks the panel address against.
+const SERVIS_KOKU = '@LUNVAR_SERVICE_ORIGIN@';
+const PANEL_ADRESI = SERVIS_KOKU + 'avukat';
+
+const YENILEME_MS = 3000;
+const GET_SURE_MS = 4000;
+const POST_SURE_MS = 30000;
+const KART_SURE_MS = 120000;
+// Card endpoints wait for a PIN pad, a helper process or Adalet E-imza: two minutes.
+const KART_UCU = /^\/eimza5975\/(unlock|kasa-kur|kasa-bagla|giris-imza|escrow-kurtar)/;
+const ZAMAN_ASIMI_METNI = 'Çekirdek yanıt vermiyor (başlatılıyor olabilir)';
+
+// At the 3-second pace: quiet for about 30 s, alarming only after about 3 minutes (the first start
+// after an update can take two minutes before the core listens).
+const HAZIRLANIYOR_ESIGI = 10;
+const BASLATILAMADI_ESIGI = 60;
+const EKRANLAR = ['setup', 'unlock', 'opened', 'passiveWarn'];
+
+let BASE = VARSAYILAN_TABAN;
+let _tabanSozu = null;
+let PAIR = '';
+
+/* Page state that several features read lives here and nowhere else. */
+window.__mrvSonHealth = null;    // the last successful health answer
+window.__mrvSaglikHata = 0;      // consecutive failed health probes
+window._pencerePasif = false;    // unlocked in a non-local web mode
+window._geriYukleGoster = false; // the lawyer opened the lost-card block
+window._aktifProfil = 'varsayilan'; // the vault this window shows
+window._sonKartKasasi = null;    // the last card-to-vault answer
+window._kartIslemi = false;      // a card request (PIN on its way) is in flight
+window._zorlaSecim = '';         // the card chosen by "Bu kart benim — yine de dene"
+window._eimzaGerekli = false;    // the vault needs the e-signature path (e-mail + SMS block)
+window._eimzaGerekliKaynak = ''; // who set it: '' (the core said so) or 'kurtarma' (the evaluation)
+
+/* ----- Hooks ----- */
+// saglik(h): after each successful health answer, once the screen is chosen;
+// ekran(yeni, onceki): after the shown screen changed (also after a vault switch forgot it);
+// profil(ad): after the window switched to another vault;
+// yukleme(): once at load, before the first refresh cycle (bind handlers here).
+const _kancalar = { saglik: [], ekran: [], profil: [], yukleme: [] };
+function sayfaKancasi(ad, f) {
+  if (!Object.prototype.hasOwnProperty.call(_kancalar, ad)) throw new Error('no such hook: ' + ad);
+  _kancalar[ad].push(f);
+}
+function _kancalariCalistir(ad, a, b) {
+  for (const f of _kancalar[ad]) _kanca(function () { return f(a, b); });
+}
+
+function $(id) { return document.getElementById(id); }
+
+/* Idempotent writes: the 3-second poll must cause no DOM mutation when nothing changed, so that it
+   never flickers and never closes what the lawyer opened. */
+function _gorunur(el, deger) {
+  if (el && el.style.display !== deger) el.style.display = deger;
+}
+function _metin(el, t) {
+  if (el && el.textContent !== t) el.textContent = t;
+}
+function _etkin(el, acik) {
+  if (el && el.disabled === acik) el.disabled = !acik;
+}
+function _sinifAdi(el, ad) {
+  if (el && el.className !== ad) el.className = ad;
+}
+function _sinifVar(el, ad, olsun) {
+  if (el && el.classList.contains(ad) !== olsun) el.classList.toggle(ad, olsun);
+}
+function _ekranda(id) {
+  return goster._son === id;
+}
+
+/* Runs a hook of another part of the page: its failure must not stop the caller. */
+function _kanca(f) {
+  try {
+    const r = f();
+    if (r && typeof r.then === 'function') r.then(null, function () {});
+    return r;
+  } catch (e) {
+    return undefined;
+  }
+}
+
+/* The shell bridge, looked up afresh at each use (it may appear late or not at all). */
+function _kabukCagri() {
+  const k = window.__KABUK__;
+  if (!k) return null;
+  let f = null;
+  let sahip = null;
+  if (k.core && typeof k.core.invoke === 'function') { f = k.core.invoke; sahip = k.core; }
+  else if (typeof k.invoke === 'function') { f = k.invoke; sahip = k; }
+  if (!f) return null;
+  return function (komut, args) {
+    return new Promise(function (coz, reddet) {
+      try {
+        Promise.resolve(args === undefined ? f.call(sahip, komut) : f.call(sahip, komut, args)).then(coz, reddet);
+      } catch (e) {
+        reddet(e);
+      }
+    });
+  };
+}
+
+/* ----- Base address ----- */
+function _tabanHazir() {
+  if (!_tabanSozu) _tabanSozu = _tabanCoz();
+  return _tabanSozu;
+}
+async function _tabanCoz() {
+  const cagir = _kabukCagri();
+  if (!cagir) {
+    try {
+      const q = new URLSearchParams(location.search).get('taban');
+      if (q !== null && TABAN_DESENI.test(q)) BASE = q;
+    } catch (e) { /* default stays */ }
+    return;
+  }
+  try {
+    const t = await cagir('agent_taban');
+    if (typeof t === 'string' && TABAN_DESENI.test(t)) BASE = t;
+  } catch (e) { /* default stays */ }
+}
+
+/* ----- Request helper ----- */
+function _dizeMi(x) { return typeof x === 'string' && x !== ''; }
+
+async function j(path, opts) {
+  opts = opts || {};
+  const yontem = opts.method || 'GET';
+  const basliklar = { 'Content-Type': 'application/json' };
+  if (PAIR) basliklar['X-MRV-Pair'] = PAIR;
+  let sure = opts.timeoutMs;
+  if (!(typeof sure === 'number' && sure > 0)) {
+    if (KART_UCU.test(path)) sure = KART_SURE_MS;
+    else if (String(yontem).toUpperCase() === 'POST') sure = POST_SURE_MS;
+    else sure = GET_SURE_MS;
+  }
+  const iptal = new AbortController();
+  const zaman = setTimeout(function () { iptal.abort(); }, sure);
+  let r;
+  try {
+    r = await fetch(BASE + path, {
+      method: yontem,
+      headers: basliklar,
+      body: opts.body,
+      signal: iptal.signal,
+      cache: 'no-store',
+    });
+  } catch (e) {
+    clearTimeout(zaman);
+    if (iptal.signal.aborted) throw new Error(ZAMAN_ASIMI_METNI);
+    throw new Error(e && e.message ? e.message : String(e));
+  }
+  clearTimeout(zaman);
+  let veri = {};
+  try {
+    const govde = await r.text();
+    veri = govde ? JSON.parse(govde) : {};
+  } catch (e) {
+    veri = {};
+  }
+  if (veri === null || veri === undefined) veri = {};
+  if (r.status < 200 || r.status > 299) {
+    const d = veri.detail;
+    const nesne = d !== null && typeof d === 'object' && !Array.isArray(d);
+    let m;
+    if (_dizeMi(d)) m = d;
+    else if (nesne && _dizeMi(d.mesaj)) m = d.mesaj;
+    else if (nesne && _dizeMi(d.message)) m = d.message;
+    else m = 'HTTP ' + r.status;
+    const hata = new Error(m);
+    if (nesne) {
+      hata.kod = d.kod;
+      hata.veri = d;
+    }
+    hata.durum = r.status;
+    throw hata;
+  }
+  return veri;
+}
+
+/* ----- Screens and tabs ----- */
+/* One visibility rule. A screen is shown by goster. Inside the open screen a card sits in a tab panel
+   (data-panel), and sekmeSec shows or hides the panel, never the card: a feature shows or hides only its
+   own card, so a tab can show no more than its screen and the feature allow. A card outside the screens
+   names the screens it belongs to in data-ekranlar, or is shown by its own feature. */
+function goster(id) {
+  id = id || null;
+  if (id === goster._son) return;
+  const onceki = goster._son;
+  for (const ekran of EKRANLAR) _gorunur($(ekran), ekran === id ? 'block' : 'none');
+  _gorunur($('sekmeler'), id === 'opened' ? 'flex' : 'none');
+  document.querySelectorAll('[data-ekranlar]').forEach(function (el) {
+    _gorunur(el, id && el.getAttribute('data-ekranlar').split(' ').indexOf(id) >= 0 ? 'block' : 'none');
+  });
+  // A lawyer who locks and reopens lands on the everyday tab; while open, the poll never changes it.
+  if (id === 'opened') sekmeSec('kasa');
+  goster._son = id;
+  if (id) goster._ilkCizildi = true;
+  // Hand-opened blocks collapse on every screen change.
+  window._geriYukleGoster = false;
+  _kancalariCalistir('ekran', id, onceki);
+}
+goster._son = undefined;
+goster._ilkCizildi = false;
+
+function sekmeSec(ad) {
+  document.querySelectorAll('[data-sekme]').forEach(function (t) {
+    _sinifVar(t, 'on', t.getAttribute('data-sekme') === ad);
+  });
+  document.querySelectorAll('[data-panel]').forEach(function (p) {
+    _gorunur(p, p.getAttribute('data-panel') === ad ? 'block' : 'none');
+  });
+}
+
+/* ----- Refresh cycle ----- */
+function _pasifModAdi(mod) {
+  return mod === 'bulut_sifreli' ? 'Şifreli Bulut Kasa' : 'Standart mod';
+}
+
+async function refresh() {
+  await _tabanHazir();
+  let h;
+  try {
+    h = await j('/health', { timeoutMs: GET_SURE_MS });
+  } catch (e) {
+    _saglikHatasi();
+    return;
+  }
+  if (h === null || typeof h !== 'object') h = {};
+  const yerel = !h.web_mode || h.web_mode === 'yerel';
+  window._pencerePasif = !!(h.configured && h.unlocked && !yerel);
+  window.__mrvSonHealth = h;
+  PAIR = typeof h.pair_token === 'string' ? h.pair_token : '';
+
+  _sinifAdi($('dot'), h.unlocked ? 'dot on' : 'dot off');
+  let durum;
+  if (!h.configured) durum = 'Kasa kurulmadı';
+  else if (!h.unlocked) durum = 'Kasa kilitli';
+  else if (!yerel) durum = 'Lunvar pasif';
+  else durum = 'Kasa açık';
+  _metin($('stat'), durum);
+
+  if (!h.configured) {
+    goster('setup');
+  } else if (!h.unlocked) {
+    // A locked vault shows the unlock screen whatever the web mode, so a cloud-mode vault can be opened.
+    goster('unlock');
+  } else if (!yerel) {
+    _metin($('passiveModeTxt'), _pasifModAdi(h.web_mode));
+    goster('passiveWarn');
+  } else {
+    goster('opened');
+  }
+  window.__mrvSaglikHata = 0;
+  const kutu = $('cekirdekUyari');
+  if (kutu) _gorunur(kutu, 'none');
+  _kancalariCalistir('saglik', h);
+}
+
+function _saglikHatasi() {
+  const n = (window.__mrvSaglikHata || 0) + 1;
+  window.__mrvSaglikHata = n;
+  _sinifAdi($('dot'), 'dot off');
+  let t = 'Uygulama başlatılıyor…';
+  if (n > BASLATILAMADI_ESIGI) t = 'Güvenlik çekirdeği başlatılamadı';
+  else if (n > HAZIRLANIYOR_ESIGI) t = 'Güvenlik çekirdeği hazırlanıyor…';
+  _metin($('stat'), t);
+  if (n === HAZIRLANIYOR_ESIGI + 1) _kanca(function () { return cekirdekTaniGoster(false); });
+  if (n === BASLATILAMADI_ESIGI + 1) _kanca(function () { return cekirdekTaniGoster(true); });
+  // A screen drawn once stays while probes fail; only the status line changes.
+  if (!goster._ilkCizildi) goster(null);
+}
+
+/* ----- Diagnosis box ----- */
+function _genelTaniMetni() {
+  return 'Güvenlik çekirdeği (' + BASE + ') 3 dakikadır yanıt vermiyor. Bu profilin çekirdeği başlatılamamış ' +
+    'olabilir ya da portunu başka bir uygulama kullanıyor olabilir. Uygulamayı tamamen kapatıp yeniden açın; ' +
+    'sorun sürerse bilgisayarı yeniden başlatın.';
+}
+
+async function cekirdekTaniGoster(genel) {
+  let not = '';
+  let yol = '';
+  let satirlar = [];
+  const cagir = _kabukCagri();
+  if (cagir) {
+    try {
+      const t = await cagir('cekirdek_tani');
+      if (t && typeof t === 'object') {
+        if (_dizeMi(t.not)) not = t.not;
+        if (_dizeMi(t.gunluk_yolu)) yol = t.gunluk_yolu;
+        if (Array.isArray(t.gunluk)) satirlar = t.gunluk.map(String);
+      }
+    } catch (e) { /* all empty */ }
+  }
+  if (!not && !genel) return;
+  // The core may have answered while the shell was asked: a healthy core gets no alarm.
+  if (!window.__mrvSaglikHata) return;
+  let kutu = $('cekirdekUyari');
+  if (!kutu) {
+    kutu = document.createElement('div');
+    kutu.id = 'cekirdekUyari';
+    kutu.setAttribute('role', 'alert');
+    const durumKart = document.querySelector('.card');
+    durumKart.parentNode.insertBefore(kutu, durumKart);
+  }
+  kutu.textContent = not || _genelTaniMetni();
+  if (yol) {
+    const y = document.createElement('div');
+    y.className = 'tani-yol';
+    y.textContent = 'Teknik günlük: ' + yol;
+    kutu.appendChild(y);
+  }
+  if (satirlar.length) {
+    const ayr = document.createElement('details');
+    const baslik = document.createElement('summary');
+    baslik.textContent = 'Son günlük satırları';
+    const pre = document.createElement('pre');
+    pre.textContent = satirlar.join('\n');
+    ayr.appendChild(baslik);
+    ayr.appendChild(pre);
+    kutu.appendChild(ayr);
+  }
+  _gorunur(kutu, 'block');
+}
+
+/* ----- Web panel ----- */
+function paneliAc(q) {
+  const adres = PANEL_ADRESI + (q ? '?' + q : '');
+  const cagir = _kabukCagri();
+  if (cagir) {
+    cagir('tarayicida_ac', { adres: adres }).then(null, function () {});
+    return;
+  }
+  try { window.open(adres, '_blank', 'noopener'); } catch (e) { /* nothing else to try */ }
+}
+
+/* ----- Window reveal ----- */
+function _hazirBildir() {
+  let gonderildi = false;
+  function gonder() {
+    if (gonderildi) return;
+    gonderildi = true;
+    const cagir = _kabukCagri();
+    if (cagir) cagir('hazir').then(null, function () {});
+  }
+  // Two frames: the first frame with content is painted before the shell shows the window.
+  requestAnimationFrame(function () { requestAnimationFrame(gonder); });
+  // The shell creates the window hidden, and the web view gives a hidden page no animation frames
+  // until the window is shown: the frames would wait for the shell's safety net. The document is laid
+  // out by now, so a timer stands in for them.
+  if (document.visibilityState === 'hidden') setTimeout(gonder, 0);
+}
+
+
+/* ----- Vault switch ----- */
+/* The window now shows another vault: forget the screen, so that the next cycle redraws it and the
+   open-screen checks run for the new vault, and let every feature drop what belonged to the old one. */
+function _profilDegisti(ad) {
+  window._aktifProfil = ad;
+  window._zorlaSecim = '';
+  window._eimzaGerekli = false;
+  window._eimzaGerekliKaynak = '';
+  goster._son = undefined;
+  _kancalariCalistir('profil', ad);
+}
+
+/* ----- Start ----- */
+function _bagla(id, olay, f) {
+  const el = $(id);
+  if (el) el.addEventListener(olay, f);
+}
+function _enterIle(id, f) {
+  _bagla(id, 'keydown', function (o) {
+    if (o.key === 'Enter') { o.preventDefault(); f(); }
+  });
+}
+
+/* Called by the last file of the page, once every feature has attached. */
+function sayfayiBaslat() {
+  document.querySelectorAll('[data-sekme]').forEach(function (t) {
+    t.addEventListener('click', function () { sekmeSec(t.getAttribute('data-sekme')); });
+  });
+  _kancalariCalistir('yukleme');
+  refresh();
+  setInterval(refresh, YENILEME_MS);
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'visible') refresh();
+  });
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', _hazirBildir, { once: true });
+  else _hazirBildir();
+}
