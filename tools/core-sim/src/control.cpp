@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "local_https.h"
 #include "options.h"
 #include "process.h"
 #include "routes.h"
@@ -47,6 +48,7 @@ struct Senaryo {
   bool bos_satirlar = false;
   std::optional<CikisIstegi> cik;
   bool cik_zamanli = false;  // `sonra_ms` was given
+  std::optional<json> yerel_https;
 };
 
 struct Okuyucu {
@@ -264,6 +266,10 @@ struct Okuyucu {
         s.bos_satirlar = b.value_or(false);
       } else if (k == "cik") {
         tamam = cik(v, s);
+      } else if (k == "yerel_https") {
+        const std::string h = yerel_https_dogrula(v);
+        if (!h.empty()) return yanlis(h);
+        s.yerel_https = v;
       } else {
         return yanlis("bilinmeyen senaryo anahtarı: " + k);
       }
@@ -282,6 +288,7 @@ void uygula(SimDurumu& d, Senaryo& s, CikisAni cikis_ani) {
   if (s.cors_kokenler) d.ek_kokenleri_ayarla(*s.cors_kokenler);
   if (s.uyap_mod) d.uyap_mod_ayarla(*s.uyap_mod);
   if (s.uyap_profil) d.uyap_profil_ayarla(*s.uyap_profil);
+  if (s.yerel_https) yerel_https_uygula(d, *s.yerel_https);
   for (auto& k : s.uyap_komutlar) d.komut_ekle(std::move(k));
   if (s.uyap_kapat) {
     d.uyap_bitir();
@@ -416,6 +423,7 @@ void denetim_isle(SimDurumu& d, const httplib::Request& req, httplib::Response& 
       {"askida", "askida", true, acik_bayragi},
       {"term-yoksay", "term_yoksay", true, acik_bayragi},
       {"cik", "cik", json::object(), nullptr},
+      {"yerel-https", "yerel_https", true, nullptr},
       {"stderr", "stderr", nullptr,
        [](const json& g) { return g.is_object() && g.contains("satir") ? g["satir"] : g; }},
   };

@@ -4,6 +4,8 @@
 #include <map>
 #include <utility>
 
+#include "backup.h"
+#include "local_https.h"
 #include "process.h"
 #include "routes.h"
 
@@ -229,6 +231,7 @@ const std::map<std::pair<std::string, std::string>, Isleyici>& tablo() {
 }  // namespace
 
 bool yerlesik_yanit(SimDurumu& durum, const httplib::Request& req, httplib::Response& res) {
+  if (yedek_yaniti(durum, req, res) || yerel_https_yaniti(durum, req, res)) return true;
   // HEAD is answered like GET (the server drops the body).
   const std::string yontem = req.method == "HEAD" ? "GET" : req.method;
   const auto it = tablo().find({yontem, req.path});

@@ -19,6 +19,7 @@ namespace {
 // Enough workers for a few hanging requests while control calls and page polls still get through.
 constexpr std::size_t kIsciSayisi = 32;
 constexpr const char* kOnKontrolOmru = "600";
+constexpr std::size_t kKayitGovdeSiniri = 64 * 1024;
 
 // Whether our handler saw the request: the server refuses some requests itself (a POST without
 // Content-Length gets 400), and those must reach the record too.
@@ -59,6 +60,8 @@ json kayit_girisi(const httplib::Request& req) {
   json sorgu = json::object();
   for (const auto& [ad, deger] : req.params) sorgu[ad] = deger;
   const json govde = json::parse(req.body, nullptr, false);
+  // A backup upload may be large: the record keeps its size and only the beginning of the body.
+  const bool kesik = req.body.size() > kKayitGovdeSiniri;
   const auto simdi = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::system_clock::now().time_since_epoch());
   return {{"zaman_ms", simdi.count()},
@@ -67,7 +70,8 @@ json kayit_girisi(const httplib::Request& req) {
           {"hedef", req.target},
           {"sorgu", sorgu},
           {"basliklar", basliklar},
-          {"govde", req.body},
+          {"govde", kesik ? req.body.substr(0, kKayitGovdeSiniri) : req.body},
+          {"govde_boyut", req.body.size()},
           {"json", govde.is_discarded() ? json(nullptr) : govde},
           {"durum", 0}};
 }

@@ -331,6 +331,17 @@ void SimDurumu::ek_kokenleri_ayarla(std::vector<std::string> kokenler) {
   ek_kokenler_ = std::move(kokenler);
 }
 
+json SimDurumu::ek_durum(const std::string& ad) const {
+  std::lock_guard k(mu_);
+  const auto it = ek_durumlar_.find(ad);
+  return it == ek_durumlar_.end() ? json(nullptr) : it->second;
+}
+
+void SimDurumu::ek_durum_ayarla(const std::string& ad, json deger) {
+  std::lock_guard k(mu_);
+  ek_durumlar_[ad] = std::move(deger);
+}
+
 json SimDurumu::ozet() const {
   std::lock_guard k(mu_);
   json yanitlar = json::array();
@@ -361,6 +372,7 @@ json SimDurumu::ozet() const {
       {"kontrol", {{"pair", kontroller_.pair}, {"uyap", kontroller_.uyap}}},
       {"cors_kokenler", ek_kokenler_},
       {"kayit_sayisi", kayit_.size()},
+      {"ek", ek_durumlar_},
   };
 }
 

@@ -107,6 +107,11 @@ class SimDurumu {
   std::vector<std::string> ek_kokenler() const;
   void ek_kokenleri_ayarla(std::vector<std::string> kokenler);
 
+  // State of an endpoint family that lives in a file of its own (backup, local TLS): one JSON document
+  // per name, null until set. Reported in the summary under `ek`.
+  json ek_durum(const std::string& ad) const;
+  void ek_durum_ayarla(const std::string& ad, json deger);
+
   // Everything above in one document, for GET /_sim/durum.
   json ozet() const;
 
@@ -132,6 +137,7 @@ class SimDurumu {
   bool askida_ = false;
   Kontroller kontroller_;
   std::vector<std::string> ek_kokenler_;
+  std::map<std::string, json> ek_durumlar_;
 };
 
 // A fresh random token (hex), from the kernel's random source.
