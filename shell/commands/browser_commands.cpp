@@ -1,5 +1,8 @@
 #include "commands/browser_commands.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "commands/command_table.h"
 #include "config/deployment.h"
 
@@ -26,8 +29,35 @@ std::string panel_adresi(int64_t unix_millis, const std::string& q) {
   return url;
 }
 
+namespace {
+// What lies between "scheme://" and the first '/', '?' or '#'; empty when there is no "://".
+std::string_view yetki_kismi(std::string_view adres) {
+  const size_t bas = adres.find("://");
+  if (bas == std::string_view::npos) return {};
+  const size_t from = bas + 3;
+  const size_t son = adres.find_first_of("/?#", from);
+  return adres.substr(from, son == std::string_view::npos ? std::string_view::npos : son - from);
+}
+
+bool port_numarasi(std::string_view s) {
+  return !s.empty() && s.size() <= 5 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+}  // namespace
+
 bool izinli_adres(const std::string& adres) {
-  return adres.starts_with(deployment::kServiceOrigin) || adres.starts_with(kLoopbackPrefix);
+  // Control characters (tabs and line feeds are dropped by browsers' parsers) and backslashes (read as a
+  // slash) would let a browser see another host than the checks below did.
+  for (unsigned char c : adres) {
+    if (c < 0x20 || c == 0x7f || c == '\\') return false;
+  }
+  // User information ("https://user@host/") disguises the real host behind an allowed-looking start.
+  const std::string_view yetki = yetki_kismi(adres);
+  if (yetki.find('@') != std::string_view::npos) return false;
+  if (adres.starts_with(deployment::kServiceOrigin)) return true;
+  // Loopback: the host is fixed by the prefix; what follows up to the path must be the port alone.
+  if (!adres.starts_with(kLoopbackPrefix)) return false;
+  const std::string_view host_port = std::string_view(kLoopbackPrefix).substr(std::string_view("http://").size());
+  return port_numarasi(yetki.substr(host_port.size()));
 }
 
 void tarayici_komutlarini_ekle(CommandTable& t) {

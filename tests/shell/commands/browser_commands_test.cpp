@@ -84,6 +84,20 @@ TEST_F(BrowserCommands, TarayicidaAcOpensOnlyTheServiceOriginAndTheLoopbackPorts
       {"http://127.0.0.1.kotu.example:80/", false},
       {"https://127.0.0.1:8791/", false},
       {"", false},
+      // user information in front of the real host
+      {"http://127.0.0.1:8791@kotu.example/", false},
+      {"http://127.0.0.1:8791:x@kotu.example/yol", false},
+      {"http://127.0.0.1:@kotu.example/", false},
+      {no_slash + "@kotu.example/", false},
+      {"http://127.0.0.1:8791/yol@degil?e=a@b", true},  // an @ after the host is part of the path
+      {"http://127.0.0.1:8791/bir yol", true},           // a blank after the host changes no host
+      // characters that parsers read differently, and a port that is not one
+      {"http://127.0.0.1:8791\\@kotu.example/", false},
+      {"http://127.0.0.1:8791 @kotu.example/", false},
+      {"http://127.0.0.1:8791\t@kotu.example/", false},
+      {"http://127.0.0.1:8791/\n", false},
+      {"http://127.0.0.1:8791.kotu.example/", false},
+      {"http://127.0.0.1:/", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.adres);
