@@ -1,5 +1,7 @@
 // spawn_core with the in-memory launcher: the command, the core's environment, the resource copies and the
-// launcher's errors; and the recursive copy itself.
+// launcher's errors; and the recursive copy itself, which follows no link.
+#include <functional>
+
 #include "backend/fake/fake_app.h"
 #include "backend/fake/fake_launcher.h"
 #include "core/launch.h"
@@ -135,26 +137,66 @@ TEST_F(Launch, AStopRequestedBeforeTheStartLaunchesNothing) {
   EXPECT_TRUE(launcher.spawns().empty());
 }
 
-TEST(KopyalaOzyineli, CopiesATreeFollowingLinksAndStopsAtTheFirstError) {
+TEST(KopyalaOzyineli, CopiesATreeAndStopsAtTheFirstError) {
   TempDir tmp;
   const fs::path src = tmp.path() / "src";
   dosya_yaz(src / "a.txt", "A");
   dosya_yaz(src / "sub" / "deeper" / "b.txt", "B");
-  dosya_yaz(tmp.path() / "outside.txt", "linked");
-  fs::create_symlink(tmp.path() / "outside.txt", src / "link.txt");
   fs::create_directories(src / "empty");
   const fs::path dst = tmp.path() / "x" / "y" / "dst";  // missing parents are made
   ASSERT_TRUE(kopyala_ozyineli(src, dst).ok());
   EXPECT_EQ(dosya_oku(dst / "a.txt"), "A");
   EXPECT_EQ(dosya_oku(dst / "sub" / "deeper" / "b.txt"), "B");
-  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dst / "link.txt")));  // a copy, not a link
-  EXPECT_EQ(dosya_oku(dst / "link.txt"), "linked");
   EXPECT_TRUE(fs::is_directory(dst / "empty"));
 
   auto missing = kopyala_ozyineli(tmp.path() / "no-such", tmp.path() / "out");
   EXPECT_FALSE(missing.ok());
   EXPECT_NE(missing.error().find("no-such"), std::string::npos);
   EXPECT_TRUE(fs::is_directory(tmp.path() / "out"));  // the target was made before the listing failed
+}
+
+// A link in the bundle's resources, or one standing where a copy goes, must not let the copy read or write
+// outside the folders it was given: the copy refuses it and says which path it was.
+TEST(KopyalaOzyineli, RefusesLinksInsteadOfFollowingThem) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& src, const fs::path& dst, const fs::path& outside)> plant;
+    const char* refused;  // the path (under the test folder) the error names
+  };
+  const std::vector<Case> cases = {
+      {"a link to a file outside",
+       [](const fs::path& src, const fs::path&, const fs::path& outside) {
+         fs::create_symlink(outside / "secret.txt", src / "model.bin");
+       },
+       "src/model.bin"},
+      {"a link to a folder outside",
+       [](const fs::path& src, const fs::path&, const fs::path& outside) {
+         fs::create_directory_symlink(outside, src / "sub");
+       },
+       "src/sub"},
+      {"a link already where the copy goes",
+       [](const fs::path& src, const fs::path& dst, const fs::path& outside) {
+         dosya_yaz(src / "model.bin", "model");
+         fs::create_directories(dst);
+         fs::create_symlink(outside / "secret.txt", dst / "model.bin");
+       },
+       "dst/model.bin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    const fs::path src = tmp.path() / "src", dst = tmp.path() / "dst", outside = tmp.path() / "outside";
+    dosya_yaz(outside / "secret.txt", "secret");
+    fs::create_directories(src);
+    c.plant(src, dst, outside);
+    auto copied = kopyala_ozyineli(src, dst);
+    ASSERT_FALSE(copied.ok());
+    EXPECT_NE(copied.error().find((tmp.path() / c.refused).string()), std::string::npos) << copied.error();
+    EXPECT_EQ(dosya_oku(outside / "secret.txt"), "secret");  // never overwritten
+    EXPECT_FALSE(fs::exists(dst / "secret.txt"));
+    EXPECT_FALSE(fs::exists(dst / "sub" / "secret.txt"));
+    if (!fs::is_symlink(fs::symlink_status(dst / "model.bin"))) EXPECT_FALSE(fs::exists(dst / "model.bin"));
+  }
 }
 
 }  // namespace
