@@ -92,8 +92,8 @@ int kabuk_baslat(const std::vector<std::string>& args, const BackendFactory& mak
                          "during creation): %s\n", m.error.c_str());
     return kConfigFailedStatus;
   }
-  // Whatever asks for the exit, every core the shell started is stopped first.
-  app.set_exit_requested_handler([&app] { cekirdegi_durdur(app); });
+  // Whatever asks for the exit, every core the shell started is stopped first, and none starts after.
+  app.set_exit_requested_handler([&app] { cikista_cekirdekleri_durdur(app); });
   return app.run(m.main_window);
 }
 

@@ -3,6 +3,7 @@
 #include "app/instance_lock.h"
 #include "core/agent_port.h"
 #include "core/core_handle.h"
+#include "core/core_state.h"
 #include "core/orphan_cleanup.h"
 #include "core/output_reader.h"
 #include "core/process_tools.h"
@@ -27,12 +28,18 @@ Result<std::shared_ptr<ChildHandle>> spawn_core(AppHandle& app, std::stop_token 
 }
 
 Result<std::shared_ptr<ChildHandle>> spawn_core_kilitli(AppHandle& app, std::stop_token stop) {
+  if (cikis_basladi()) return err(kKapaniyor);
   const std::string profil = profil_adi();
   const uint16_t port = agent_port();
+  // The cleanup's sleeps end early when the caller stops or when the shell's exit begins.
+  std::stop_source durdur;
+  std::stop_callback cagiran(stop, [&durdur] { durdur.request_stop(); });
+  std::stop_callback cikis(cikis_isareti(), [&durdur] { durdur.request_stop(); });
   // Only the shell that owns the computer-wide lock may end cores it did not start.
-  if (kilit_tutuluyor()) yetim_cekirdegi_temizle(app.clock(), port, stop);
-  if (stop.stop_requested()) return err(kKapaniyor);
+  if (kilit_tutuluyor()) yetim_cekirdegi_temizle(app.clock(), port, durdur.get_token());
+  if (durdur.stop_requested()) return err(kKapaniyor);
   const std::string varlik = varliklari_hazirla(app);
+  if (cikis_basladi()) return err(kKapaniyor);
 
   auto program = app.launcher().sidecar_path(std::string(kCekirdekAdi));
   if (!program) return err(program.error());

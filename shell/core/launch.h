@@ -13,7 +13,8 @@ class AppHandle;
 // lock), resource copies, the core's environment, the process and its output reader. Blocks its caller
 // (the cleanup alone may take about 11 seconds) and waits for any other launch to finish first. The
 // caller stores the handle with cekirdegi_yerlestir; on an error text the caller logs it. A requested
-// stop abandons the launch with an error, so that a shell on its way out starts no core.
+// stop, or the shell's exit beginning (cikisi_baslat), abandons the launch with an error, so that a shell
+// on its way out starts no core; a core started just before the exit began is ended when it is stored.
 Result<std::shared_ptr<ChildHandle>> spawn_core(AppHandle& app, std::stop_token stop = {});
 
 // One launch at a time. The watchdog holds this while it decides on and performs a relaunch, and skips

@@ -26,4 +26,9 @@ void cekirdegi_durdur(AppHandle&) {
   for (const auto& h : extra) bitir(h);
 }
 
+void cikista_cekirdekleri_durdur(AppHandle& app) {
+  cikisi_baslat();
+  cekirdegi_durdur(app);
+}
+
 }  // namespace lunvar

@@ -41,11 +41,15 @@ Result<std::string> FakeLauncher::sidecar_path(const std::string& name) {
 }
 
 Result<SpawnedChild> FakeLauncher::spawn(const SpawnSpec& wanted) {
-  std::lock_guard lock(mu_);
-  if (!spawn_error.empty()) return err(spawn_error);
-  spawns_.push_back(wanted);
-  auto child = std::make_shared<FakeChild>(next_pid_++);
-  children_.push_back(child);
+  std::shared_ptr<FakeChild> child;
+  {
+    std::lock_guard lock(mu_);
+    if (!spawn_error.empty()) return err(spawn_error);
+    spawns_.push_back(wanted);
+    child = std::make_shared<FakeChild>(next_pid_++);
+    children_.push_back(child);
+  }
+  if (after_spawn) after_spawn();
   return SpawnedChild{child, child};
 }
 

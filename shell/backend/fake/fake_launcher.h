@@ -2,6 +2,7 @@
 // An in-memory launcher: records every spawn and lets a test feed each child's events.
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -36,6 +37,9 @@ class FakeLauncher final : public Launcher {
 
   std::string missing_error;  // when set, sidecar_path fails with it
   std::string spawn_error;    // when set, spawn fails with it
+  // When set, runs inside spawn once the child exists and before spawn returns: a test holds a launch
+  // there, the process started and its launcher not yet back.
+  std::function<void()> after_spawn;
   std::vector<SpawnSpec> spawns();
   std::vector<std::shared_ptr<FakeChild>> children();
 

@@ -190,6 +190,14 @@ inline bool bekle(const std::function<bool()>& kosul, std::chrono::milliseconds 
   return true;
 }
 
+// The in-memory launcher's children carry made-up process ids: ending "their helpers" must not run the real
+// pkill on whatever process happens to have that id here.
+inline void pkill_kapali() {
+  SurecAraclari araclar = varsayilan_araclar();
+  araclar.pkill = "/nonexistent/pkill";
+  testing_only::surec_araclarini_ayarla(araclar);
+}
+
 inline bool core_sim_var() { return std::string(CORE_SIM_PATH).size() > 0 && fs::exists(CORE_SIM_PATH); }
 
 #define CORE_SIM_GEREKLI()                                                  \
@@ -247,6 +255,7 @@ class CoreStateReset {
     }
     testing_only::agent_portunu_ayarla(0);
     testing_only::surec_araclarini_sifirla();
+    testing_only::cikisi_sifirla();
   }
 };
 

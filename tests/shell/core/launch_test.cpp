@@ -4,6 +4,7 @@
 
 #include "backend/fake/fake_app.h"
 #include "backend/fake/fake_launcher.h"
+#include "core/core_state.h"
 #include "core/launch.h"
 #include "core/resources.h"
 #include "core_fixture.h"
@@ -135,6 +136,20 @@ TEST_F(Launch, AStopRequestedBeforeTheStartLaunchesNothing) {
   auto r = spawn_core(app, stop.get_token());
   EXPECT_FALSE(r.ok());
   EXPECT_TRUE(launcher.spawns().empty());
+}
+
+TEST_F(Launch, OnceTheExitBeganNothingIsLaunchedOrStored) {
+  pkill_kapali();
+  auto before = spawn_core(app);  // launched just before the exit began, stored just after
+  ASSERT_TRUE(before.ok());
+  cikisi_baslat();
+  auto r = spawn_core(app);
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(launcher.spawns().size(), 1u);
+  EXPECT_FALSE(cekirdegi_yerlestir(*before));
+  EXPECT_TRUE(launcher.children()[0]->killed());
+  std::lock_guard lock(core_process().mu);
+  EXPECT_EQ(core_process().handle, nullptr);
 }
 
 TEST(KopyalaOzyineli, CopiesATreeAndStopsAtTheFirstError) {

@@ -2,6 +2,9 @@
 // forgiven cycle, the attempts and their pauses, the busy port, the re-arming, a launch in progress.
 #include "core/watchdog.h"
 
+#include <atomic>
+#include <future>
+
 #include "backend/fake/fake_app.h"
 #include "backend/fake/fake_launcher.h"
 #include "core/launch.h"
@@ -175,6 +178,38 @@ TEST_F(Watchdog, AStopEndsItWhileItSleeps) {
   ASSERT_TRUE(clock.wait_for_sleepers(1));
   app.stop_tasks();  // returns: the sleep ends with the stop
   EXPECT_EQ(clock.sleepers(), 0);
+}
+
+// The exit begins while a relaunch is under way (its core started, the launch not yet back): that core is
+// ended, the slot stays empty, and no later cycle launches another.
+TEST_F(Watchdog, AnExitDuringARelaunchEndsTheNewCoreAndNoneStartsAfter) {
+  pkill_kapali();
+  std::promise<void> started;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> first{true};
+  launcher.after_spawn = [&] {
+    if (!first.exchange(false)) return;
+    started.set_value();
+    released.wait();
+  };
+  ASSERT_TRUE(clock.wait_for_sleepers(1));
+  clock.advance(seconds(15));  // a dead core: attempt 1 launches
+  ASSERT_EQ(started.get_future().wait_for(seconds(20)), std::future_status::ready);
+
+  cikista_cekirdekleri_durdur(app);  // the exit-requested handler, meanwhile
+  release.set_value();
+  ASSERT_TRUE(clock.wait_for_sleepers(1));  // the relaunch has come back and the watchdog sleeps
+  ASSERT_EQ(launcher.children().size(), 1u);
+  EXPECT_TRUE(launcher.children()[0]->killed());
+  {
+    std::lock_guard lock(core_process().mu);
+    EXPECT_EQ(core_process().handle, nullptr);
+  }
+  gecir(seconds(120));
+  EXPECT_EQ(launcher.children().size(), 1u) << "no launch after the exit began";
+  EXPECT_EQ(launcher.spawns().size(), 1u);
+  launcher.after_spawn = nullptr;
 }
 
 }  // namespace
