@@ -1,4 +1,5 @@
-// Two real shell processes and the instance lock on 127.0.0.1:8891.
+// Two real shell processes and the instance lock on 127.0.0.1:8891, in the program's own network namespace
+// (private_network.h), so that neither the lock nor the core's port is the machine's.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -10,9 +11,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "app/instance_lock.h"
+#include "private_network.h"
 #include "process/run_tool.h"
 #include "temp_home.h"
 
@@ -25,17 +28,56 @@ using testing::read_text;
 
 constexpr const char* kSecondLine = "[lunvar] '%s' profili zaten açık (port 8791) — ikinci örnek açılmadı.\n";
 
+// Waits in real time for another process (a shell taking the lock, a line in its log); the limit only keeps
+// a broken test from hanging.
+bool wait_until(const std::function<bool()>& done) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+int count_of(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
 std::string second_line(const std::string& profile) {
   char buf[256];
   std::snprintf(buf, sizeof buf, kSecondLine, profile.c_str());
   return buf;
 }
 
+// Something else listening on the lock port while the object lives.
+class LockPortHolder {
+ public:
+  LockPortHolder() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(kKilitPortu);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ok_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd_, 1) == 0;
+  }
+  ~LockPortHolder() { ::close(fd_); }
+  LockPortHolder(const LockPortHolder&) = delete;
+  LockPortHolder& operator=(const LockPortHolder&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  int fd_ = -1;
+  bool ok_ = false;
+};
+
 // The shell copied alone into a folder of the test's own, so that no core sits beside it.
 class TwoShells : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!port_bos(kKilitPortu)) GTEST_SKIP() << "another shell holds the instance lock on this machine";
+    OZEL_AG_GEREKLI();
+    ASSERT_TRUE(port_bos(kKilitPortu));
     shell_ = home.dir() / "bin" / "morvena-lunvar";
     std::filesystem::create_directories(shell_.parent_path());
     std::filesystem::copy_file(LUNVAR_SHELL_PATH, shell_);
@@ -65,8 +107,7 @@ class TwoShells : public ::testing::Test {
     EXPECT_EQ(::posix_spawn(&pid, shell_.c_str(), &fa, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&fa);
     running_.push_back(pid);
-    for (int i = 0; i < 500 && port_bos(kKilitPortu); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_FALSE(port_bos(kKilitPortu)) << "the first shell never took the lock";
+    EXPECT_TRUE(wait_until([] { return !port_bos(kKilitPortu); })) << "the first shell never took the lock";
     return pid;
   }
 
@@ -85,13 +126,9 @@ class TwoShells : public ::testing::Test {
 
 TEST_F(TwoShells, ASecondStartSaysSoExitsZeroAndTouchesNothing) {
   const pid_t first = start_first({"--profil", "ofis"});
-  // No core sits beside this copy, so the first shell's setup ends its core step with the failure line;
-  // from then on its log stays still.
-  for (int i = 0; i < 1000 && read_text(log_file()).find("çekirdek başlatılamadı") == std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  const std::string log_before = read_text(log_file());
-  ASSERT_FALSE(log_before.empty());
+  // No core sits beside this copy, so the first shell's setup ends its core step with the failure line.
+  ASSERT_TRUE(wait_until([&] { return read_text(log_file()).find("çekirdek başlatılamadı") != std::string::npos; }))
+      << read_text(log_file());
 
   struct Case {
     std::vector<std::string> args;
@@ -103,7 +140,10 @@ TEST_F(TwoShells, ASecondStartSaysSoExitsZeroAndTouchesNothing) {
     EXPECT_EQ(second.err, second_line(c.profile));
     EXPECT_EQ(second.out, "");
   }
-  EXPECT_EQ(read_text(log_file()), log_before) << "a second start must not write the log";
+  // The first shell's watchdog may log its attempts meanwhile; a second start that went further than the
+  // lock would have logged a start line of its own.
+  const std::string log_after = read_text(log_file());
+  EXPECT_EQ(count_of(log_after, "[lunvar] kabuk açıldı"), 1) << log_after;
   EXPECT_EQ(::waitpid(first, nullptr, WNOHANG), 0) << "the first shell must keep running";
 }
 
@@ -119,15 +159,12 @@ TEST_F(TwoShells, AfterTheFirstIsKilledTheNextStartSucceedsAtOnce) {
 }
 
 TEST_F(TwoShells, AnyOtherListenerOnTheLockPortKeepsTheShellFromStarting) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(kKilitPortu);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(fd, 1), 0);
-  const ToolOutput second = run_second({"--profil", "ofis"});
-  ::close(fd);
+  ToolOutput second;
+  {
+    LockPortHolder other;
+    ASSERT_TRUE(other.ok());
+    second = run_second({"--profil", "ofis"});
+  }
   EXPECT_EQ(second.code, 0);
   EXPECT_EQ(second.err, second_line("ofis"));
   EXPECT_FALSE(std::filesystem::exists(log_file()));
