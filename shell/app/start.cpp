@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "app/instance_lock.h"
@@ -63,6 +64,10 @@ bool materialise_on_worker(Materialised& m) {
 }  // namespace
 
 int kabuk_baslat(const std::vector<std::string>& args, const BackendFactory& make_backend) {
+  // A launcher that went away leaves our standard error without a reader: a write there must fail as an
+  // error, not end the shell and leave its core running. Children get the default back (the launchers
+  // reset every disposition).
+  std::signal(SIGPIPE, SIG_IGN);
   komut_satiri_kur(args);
   const std::string profil = profil_adi();
   if (!kilidi_al()) {

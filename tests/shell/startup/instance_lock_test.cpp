@@ -170,5 +170,31 @@ TEST_F(TwoShells, AnyOtherListenerOnTheLockPortKeepsTheShellFromStarting) {
   EXPECT_FALSE(std::filesystem::exists(log_file()));
 }
 
+// A launcher that went away closes the reading end of the shell's standard error; the shell's next line
+// there must be an error it shrugs off, not a broken-pipe signal that ends it.
+TEST_F(TwoShells, AClosedStandardErrorIsNoReasonToDie) {
+  LockPortHolder lock;
+  ASSERT_TRUE(lock.ok());
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+  ::close(fds[0]);  // nobody will ever read
+  std::vector<std::string> all = {shell_.string(), "--profil", "ofis"};
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, fds[1], STDERR_FILENO);
+  pid_t pid = 0;
+  ASSERT_EQ(::posix_spawn(&pid, shell_.c_str(), &fa, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&fa);
+  ::close(fds[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);  // the second-instance case, its line lost
+}
+
 }  // namespace
 }  // namespace lunvar
