@@ -14,7 +14,10 @@
 #include <functional>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "app/instance_lock.h"
+#include "net/http.h"
 #include "private_network.h"
 #include "process/run_tool.h"
 #include "temp_home.h"
@@ -89,6 +92,7 @@ class TwoShells : public ::testing::Test {
       ::kill(p, SIGKILL);
       ::waitpid(p, nullptr, 0);
     }
+    for (int p : cores_) ::kill(p, SIGKILL);
     ::unsetenv("LUNVAR_BACKEND");
     ::unsetenv("XDG_DATA_HOME");
   }
@@ -122,6 +126,7 @@ class TwoShells : public ::testing::Test {
   testing::TempHome home;
   std::filesystem::path shell_;
   std::vector<pid_t> running_;
+  std::vector<int> cores_;  // cores of the shells, not children of this program
 };
 
 TEST_F(TwoShells, ASecondStartSaysSoExitsZeroAndTouchesNothing) {
@@ -194,6 +199,58 @@ TEST_F(TwoShells, AClosedStandardErrorIsNoReasonToDie) {
   EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);  // the second-instance case, its line lost
+}
+
+// The process id of the core answering on the core's port (the stand-in reports its own), or -1.
+int core_pid() {
+  HttpRequest req;
+  req.url = "http://127.0.0.1:8791/health";
+  req.timeout = std::chrono::seconds(3);
+  auto r = http_istek(req);
+  if (!r) return -1;
+  auto doc = nlohmann::json::parse(r->body, nullptr, false);
+  if (!doc.is_object() || !doc.contains("sim") || !doc["sim"].contains("pid")) return -1;
+  return doc["sim"]["pid"].get<int>();
+}
+
+bool alive(int pid) {
+  if (::kill(pid, 0) != 0) return false;
+  const std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// A crashed shell leaves its core running on the core's port. The next start takes the lock at once, ends
+// that left-over core before it launches its own, and its own core then answers.
+TEST_F(TwoShells, ANewStartWhileACrashedShellsCoreStillRunsReplacesThatCore) {
+  if (std::string(CORE_SIM_PATH).empty()) GTEST_SKIP() << "the stand-in core is not built";
+  const auto core = shell_.parent_path() / "mrv-kasa-core";
+  std::filesystem::copy_file(CORE_SIM_PATH, core);
+  ::setenv("MRV_SIM_PORTAL_PORT", "yok", 1);
+  const pid_t crashed = start_first({});
+  int old_core = -1;
+  ASSERT_TRUE(wait_until([&] { return (old_core = core_pid()) > 0; })) << read_text(log_file());
+  ::kill(crashed, SIGKILL);
+  ::waitpid(crashed, nullptr, 0);
+  running_.clear();
+  ASSERT_TRUE(alive(old_core)) << "the crashed shell's core runs on";
+  cores_.push_back(old_core);
+
+  start_first({});
+  int new_core = -1;
+  ASSERT_TRUE(wait_until([&] {
+    new_core = core_pid();
+    return new_core > 0 && new_core != old_core;
+  })) << read_text(log_file());
+  cores_.push_back(new_core);
+  EXPECT_FALSE(alive(old_core));
+  const std::string log = read_text(log_file());
+  EXPECT_NE(log.find("[lunvar] YETİM ÇEKİRDEK: port 8791 eski bir çekirdekte (pid [" + std::to_string(old_core) +
+                     "]) — kapatılıyor."),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("[lunvar] yetim çekirdek kapandı, port 8791 boş."), std::string::npos) << log;
+  ::unsetenv("MRV_SIM_PORTAL_PORT");
 }
 
 }  // namespace
