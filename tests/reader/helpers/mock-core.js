@@ -43,6 +43,7 @@ function startMockCore({ token = 'pencere-jetonu' } = {}) {
     if (req.method === 'GET' && yol === '/uyap/profil') return { status: 200, json: durum.profil };
     if (req.method === 'POST' && yol === '/uyap/veri') return durum.veri(govde);
     if (req.method === 'POST' && yol === '/uyap/is-sonuc') return { status: 200, json: { ok: true } };
+    if (req.method === 'POST' && yol === '/uyap/gozlem/kayit') return { status: 200, json: { ok: true } };
     const talimat = /^\/uyap\/evrak\/([^/]+)\/talimat$/.exec(yol);
     if (req.method === 'GET' && talimat) {
       const t = durum.talimatlar.get(decodeURIComponent(talimat[1]));
