@@ -90,6 +90,62 @@ async function stopChild(child, limitMs = 10000) {
   return result;
 }
 
+// The processes below `pid` right now (the web view's web and network processes, the core), each with its
+// start time, so that a reused process id is never mistaken for one of them.
+function procStat(pid) {
+  try {
+    const text = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const rest = text.slice(text.lastIndexOf(')') + 2).split(' ');
+    return { state: rest[0], ppid: Number(rest[1]), start: rest[19] };
+  } catch (e) {
+    return null;
+  }
+}
+
+function descendants(pid) {
+  const children = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    const st = procStat(name);
+    if (!st) continue;
+    if (!children.has(st.ppid)) children.set(st.ppid, []);
+    children.get(st.ppid).push({ pid: Number(name), start: st.start });
+  }
+  const out = [];
+  const todo = [pid];
+  while (todo.length) {
+    for (const c of children.get(todo.pop()) || []) {
+      out.push(c);
+      todo.push(c.pid);
+    }
+  }
+  return out;
+}
+
+function processGone(p) {
+  const st = procStat(p.pid);
+  return !st || st.start !== p.start || st.state === 'Z';
+}
+
+// Waits until every one of `processes` has ended. They are the shell's helpers, which end on their own
+// once the shell has gone (the web and network processes finish writing their data folders first); one
+// still there after the limit is killed, and its end awaited too.
+async function helpersEnded(processes, limitMs = 15000) {
+  try {
+    await waitFor(() => processes.every(processGone), 'the shell\'s helper processes to end', limitMs);
+  } catch (e) {
+    for (const p of processes) {
+      if (processGone(p)) continue;
+      try {
+        process.kill(p.pid, 'SIGKILL');
+      } catch (ignored) {
+        // ended meanwhile
+      }
+    }
+    await waitFor(() => processes.every(processGone), 'the shell\'s helper processes to be killed', 5000);
+  }
+}
+
 // ------------------------------------------------------------------------------------------- desktop
 
 // A virtual X server with jwm (whose tray has a dock for tray icons) and a session bus. Reuses $DISPLAY and
@@ -338,10 +394,14 @@ async function startShell(desktop, opts = {}) {
         return r.ok && r.value === 'complete';
       }, `the page of window ${label}`);
     },
-    // Asks the shell to exit (SIGTERM is an exit request to it) and waits; removes a home it made.
+    // Asks the shell to exit (SIGTERM is an exit request to it) and waits for it and for every process it
+    // had started (the web processes still write the cookie store and caches under its home when the shell
+    // itself has gone); removes a home it made.
     async stop({ keepHome = false } = {}) {
       hook.close();
+      const helpers = child.exitCode === null && child.signalCode === null ? descendants(child.pid) : [];
       const result = await stopChild(child);
+      await helpersEnded(helpers);
       if (ownHome && !keepHome) fs.rmSync(home, { recursive: true, force: true });
       return result;
     },
