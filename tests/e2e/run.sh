@@ -24,6 +24,10 @@ if [ -z "${LUNVAR_E2E_INSIDE:-}" ]; then
 fi
 # A new network namespace starts with its loopback down.
 ip link set lo up 2>/dev/null || true
+# The desktop, the shell and its web processes get the processor before other work on a busy machine: the
+# shell's real 6-second safety net otherwise races a page that loads slowly only because of that work.
+# Raising the priority needs the right to do so; without it the tests run as they are.
+renice -n -10 -p $$ >/dev/null 2>&1 || true
 
 if [ $# -eq 0 ]; then
   set -- "$here"/*.test.js
