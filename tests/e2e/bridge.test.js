@@ -98,9 +98,11 @@ test('the browser commands hand their address to the real opener', { skip: SKIP 
   assert.deepEqual(await viaBridge(MAIN, "__KABUK__.core.invoke('tarayicida_ac', { adres: 'http://127.0.0.1:9/bir yol?x=1&y=2' })"), { ok: true, value: null });
   assert.deepEqual(await viaBridge(MAIN, "__KABUK__.core.invoke('panel_ac', { q: 'a=1&b=2' })"), { ok: true, value: null });
   await shell.waitFor(() => shell.opened().length === 2, 'the opener to run twice');
-  const [first, second] = shell.opened();
-  assert.equal(first, '1:http://127.0.0.1:9/bir yol?x=1&y=2', 'one argument, unchanged');
-  assert.match(second, PANEL);
+  // Both commands run as tasks: their openers may start in either order.
+  const opened = shell.opened();
+  assert.equal(opened.length, 2);
+  assert.ok(opened.includes('1:http://127.0.0.1:9/bir yol?x=1&y=2'), `one argument, unchanged: ${opened}`);
+  assert.equal(opened.filter((l) => PANEL.test(l)).length, 1, `${opened}`);
 });
 
 test('the card map through the bridge', { skip: SKIP }, async () => {
@@ -152,4 +154,47 @@ test('a frame of another origin inside the main window can call nothing', { skip
   assert.deepEqual(commandsFrom(await shell.history()).slice(before), ['tarayicida_ac']);
   await shell.waitFor(() => shell.opened().some((l) => l.endsWith('/ust-sayfa')), 'the top page\'s call');
   assert.ok(!shell.opened().some((l) => l.includes('/cerceve-')), 'nothing the frame asked for was opened');
+});
+
+test('a malformed request gets a refusal, not a command', { skip: SKIP }, async () => {
+  const before = commandsFrom(await shell.history()).length;
+  const r = await shell.evaluate(MAIN, `
+    const yanitlar = {};
+    const dinle = (e) => { try { const y = JSON.parse(e.detail); if (y.id >= 70) yanitlar[y.id] = y; } catch (_) {} };
+    window.addEventListener('__kabuk:yanit', dinle);
+    for (const detay of ['{"id":71,"cmd":5}', '{"id":72}', '{"id":73,"cmd":null,"args":{}}']) {
+      window.dispatchEvent(new CustomEvent('__kabuk:istek', { detail: detay }));
+    }
+    for (let i = 0; i < 200 && Object.keys(yanitlar).length < 3; i++) await new Promise((c) => setTimeout(c, 10));
+    window.removeEventListener('__kabuk:yanit', dinle);
+    return yanitlar;`);
+  assert.ok(r.ok, r.error);
+  assert.deepEqual(r.value, {
+    71: { id: 71, ok: false, error: 'geçersiz istek' },
+    72: { id: 72, ok: false, error: 'geçersiz istek' },
+    73: { id: 73, ok: false, error: 'geçersiz istek' },
+  });
+  assert.deepEqual(commandsFrom(await shell.history()).slice(before), [], 'no command ran');
+});
+
+test('an app window navigated off the app origin can call nothing', { skip: SKIP }, async (t) => {
+  const outside = await startServer({ '/disarisi.html': { body: '<!doctype html><meta charset="utf-8"><p>dışarısı</p>' } });
+  t.after(async () => {
+    await outside.stop();
+    assert.ok((await shell.load(MAIN, 'lunvar://localhost/test/bridge.html')).ok);
+    await shell.pageReady(MAIN, 'lunvar://localhost/test/bridge.html');
+  });
+  const before = commandsFrom(await shell.history()).length;
+  const openedBefore = shell.opened().length;
+  const url = `${outside.origin}/disarisi.html`;
+  assert.ok((await shell.load(MAIN, url)).ok);
+  await shell.pageReady(MAIN, url);
+  const r = await shell.evaluate(MAIN, `
+    const rapor = { kabuk: typeof window.__KABUK__, webkit: typeof window.webkit };
+    window.dispatchEvent(new CustomEvent('__kabuk:istek', { detail: JSON.stringify({ id: 1, cmd: 'tarayicida_ac', args: { adres: 'http://127.0.0.1:4/disaridan' } }) }));
+    return rapor;`);
+  assert.ok(r.ok, r.error);
+  assert.deepEqual(r.value, { kabuk: 'undefined', webkit: 'undefined' });
+  assert.deepEqual(commandsFrom(await shell.history()).slice(before), [], 'no command ran');
+  assert.equal(shell.opened().length, openedBefore, 'nothing was opened');
 });
