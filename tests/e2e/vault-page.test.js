@@ -14,7 +14,11 @@ test('the page finds its core through agent_taban, shows the unlock screen and r
   t.after(() => shell.stop());
 
   await shell.waitFor(async () => (await shell.window('main'))?.visible, 'the main window to appear');
-  const history = (await shell.history()).filter((e) => e.label === 'main' || e.window === 'main');
+  // The page's calls are awaited, not read the moment the window shows.
+  const history = await shell.waitFor(async () => {
+    const h = (await shell.history()).filter((e) => e.label === 'main' || e.window === 'main');
+    return h.some((e) => e.what === 'command' && e.name === 'hazir') && h;
+  }, 'the page to call hazir');
   const commands = history.filter((e) => e.what === 'command').map((e) => e.name);
   assert.ok(commands.includes('agent_taban'), `the page asked for its core: ${commands}`);
   const taban = commands.indexOf('agent_taban');

@@ -9,7 +9,6 @@ const { startDesktop, startShell, startCoreSim, sidecarCore, artifact } = requir
 const SKIP = require('./harness').skipReason() || false;
 const { startServer } = require('./fixture-servers');
 
-const SAFETY_NET_NS = 6_000_000_000n;
 const MAIN = 'main';
 
 let desktop;
@@ -52,8 +51,9 @@ test('the main window starts hidden, appears when its page calls hazir, hides on
   const main = await shell.waitFor(async () => {
     const events = eventsOf(await shell.history(), MAIN);
     const shownAt = events.findIndex((e) => e.what === 'shown');
-    return shownAt >= 0 && events.slice(shownAt).some((e) => e.what === 'drawn') && events;
-  }, 'the first frame after showing');
+    const called = events.some((e) => e.what === 'command' && e.name === 'hazir');
+    return called && shownAt >= 0 && events.slice(shownAt).some((e) => e.what === 'drawn') && events;
+  }, 'hazir and the first frame after showing');
   assert.equal(main[0].what, 'created');
   assert.equal(main[0].visible, false, 'made hidden');
   const hazir = main.findIndex((e) => e.what === 'command' && e.name === 'hazir');
@@ -138,7 +138,9 @@ test('the embedded page may fetch from the core port but the policy blocks other
   assert.equal(other.requests.length, 0, 'port 8800 never received the request');
 });
 
-test('without hazir the safety net shows the window after six seconds; minimised counts as not visible', { skip: SKIP }, async (t) => {
+// When the net fires is a rule of the shell's clock, tested on a virtual one; here only that it is the net,
+// on a real desktop, that shows a window whose page never says it is ready.
+test('without hazir the safety net shows the window; minimised counts as not visible', { skip: SKIP }, async (t) => {
   const shell = await startShell(desktop, { mainPage: 'test/sessiz.html' });
   t.after(() => shell.stop());
 
@@ -148,9 +150,10 @@ test('without hazir the safety net shows the window after six seconds; minimised
   const shown = main.find((e) => e.what === 'shown');
   assert.equal(created.visible, false);
   assert.ok(!main.some((e) => e.what === 'command'), 'the page never called hazir');
-  const waited = BigInt(shown.t_ns) - BigInt(created.t_ns);
-  assert.ok(waited >= SAFETY_NET_NS - 100_000_000n, `shown by the net, not earlier (${waited} ns)`);
-  t.diagnostic(`created → shown by the safety net: ${Number(waited) / 1e6} ms`);
+  assert.ok(BigInt(shown.t_ns) > BigInt(created.t_ns));
+  // The net does not wait for the page: on a busy machine it may show the window before the page has
+  // loaded, so the page is awaited before it is marked.
+  await shell.pageReady(MAIN);
   await inPage(shell, "window.sayfaDurumu.isaret = 'ağ'; return true");
 
   // Minimised is not visible; "Durumu Göster" brings it back (showing and focusing restores it).
