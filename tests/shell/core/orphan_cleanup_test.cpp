@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <stop_token>
+#include <thread>
 
 #include "core_fixture.h"
 #include "runtime/clock.h"
@@ -21,15 +25,25 @@ class Cleanup {
  public:
   Cleanup(VirtualClock& clock, uint16_t port)
       : clock_(clock), thread_([this, port] {
-          yetim_cekirdegi_temizle(clock_, port);
+          yetim_cekirdegi_temizle(clock_, port, stop_.get_token());
           done_ = true;
         }) {}
-  ~Cleanup() { thread_.join(); }
+  ~Cleanup() {
+    stop_.request_stop();  // a cleanup a failed test left running ends at its next sleep
+    if (thread_.joinable()) thread_.join();
+  }
   bool done() const { return done_; }
-  // The number of 200 ms sleeps it took; each step waits until the cleanup sleeps.
+  // The number of 200 ms sleeps it took; each step waits until the cleanup sleeps. A cleanup that does not
+  // end within a minute of real time fails the test (and is stopped) instead of hanging it.
   int run_to_end(const std::function<bool()>& may_step = [] { return true; }) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     int steps = 0;
     while (!done_) {
+      if (std::chrono::steady_clock::now() >= give_up) {
+        ADD_FAILURE() << "the cleanup did not end (" << steps << " steps taken)";
+        stop_.request_stop();
+        return -1;
+      }
       if (clock_.sleepers() > 0 && may_step()) {
         clock_.advance(kAdim);
         ++steps;
@@ -39,9 +53,21 @@ class Cleanup {
     }
     return steps;
   }
+  // Steps until `n` sleeps have passed (the cleanup still running), then asks it to stop and waits for its end.
+  void stop_after(int n) {
+    for (int i = 0; i < n; ++i) {
+      ASSERT_TRUE(clock_.wait_for_sleepers(1));
+      clock_.advance(kAdim);
+    }
+    ASSERT_TRUE(clock_.wait_for_sleepers(1));
+    stop_.request_stop();
+    thread_.join();
+    ASSERT_TRUE(done_);
+  }
 
  private:
   VirtualClock& clock_;
+  std::stop_source stop_;
   std::atomic<bool> done_{false};
   std::thread thread_;
 };
@@ -67,6 +93,26 @@ TEST_F(OrphanCleanup, ALeftOverCoreEndsOnTerm) {
   // Time moves only once the old core is really gone, so the next bind finds the port free.
   const int steps = c.run_to_end([&] { return orphan.ended(); });
   EXPECT_LE(steps, 1);
+  EXPECT_EQ(log.messages(), (std::vector<std::string>{
+                                "[lunvar] YETİM ÇEKİRDEK: port " + p() + " eski bir çekirdekte (pid [" +
+                                    std::to_string(orphan.pid()) + "]) — kapatılıyor.",
+                                "[lunvar] yetim çekirdek kapandı, port " + p() + " boş.",
+                            }));
+}
+
+// An update replaced the core's program file while the old core still ran: the system shows the running
+// program as deleted, and it is still a left-over core of this system.
+TEST_F(OrphanCleanup, ACoreWhoseProgramFileWasReplacedIsStillACore) {
+  CORE_SIM_GEREKLI();
+  const fs::path program = cekirdek_kopyala(tmp.path() / "old");
+  SimCore orphan(program, port);
+  ASSERT_TRUE(orphan.wait_listening());
+  fs::remove(program);
+  cekirdek_kopyala(tmp.path() / "old");  // the new version in its place
+  ASSERT_TRUE(fs::read_symlink("/proc/" + std::to_string(orphan.pid()) + "/exe").string().ends_with(" (deleted)"));
+  Cleanup c(clock, port);
+  c.run_to_end([&] { return orphan.ended(); });
+  EXPECT_TRUE(orphan.ended());
   EXPECT_EQ(log.messages(), (std::vector<std::string>{
                                 "[lunvar] YETİM ÇEKİRDEK: port " + p() + " eski bir çekirdekte (pid [" +
                                     std::to_string(orphan.pid()) + "]) — kapatılıyor.",
@@ -118,6 +164,25 @@ TEST_F(OrphanCleanup, APortThatStaysBusyEndsWithFalse) {
   EXPECT_EQ(c.run_to_end(), 40 + 15);
   EXPECT_EQ(satirlar(dosya_oku(t / "kill.log")), (std::vector<std::string>{"-TERM 4242", "-KILL 4242"}));
   EXPECT_EQ(log.messages().back(), "[lunvar] yetim çekirdek ZORLA kapatıldı (port " + p() + " boş: false).");
+}
+
+// The shell's exit (or the watchdog's stop) comes while the cleanup waits for a core to end after TERM: it
+// stops at once, sends no KILL and logs no end line.
+TEST_F(OrphanCleanup, AStopEndsTheCleanupWhileItWaits) {
+  Listener holder(port);
+  ASSERT_TRUE(holder.ok());
+  const fs::path t = tmp.path() / "tools";
+  dosya_yaz(t / "lsof", "#!/bin/sh\necho 4242\n", fs::perms::owner_all);
+  dosya_yaz(t / "ps", "#!/bin/sh\ncase \"$2\" in comm=) echo /opt/mrv-kasa-core;; ppid=) echo 1;; esac\n",
+            fs::perms::owner_all);
+  dosya_yaz(t / "kill", "#!/bin/sh\necho \"$1 $2\" >> \"$(dirname \"$0\")/kill.log\"\n", fs::perms::owner_all);
+  testing_only::surec_araclarini_ayarla({(t / "lsof").string(), (t / "ps").string(), (t / "kill").string(), "pkill", {}});
+  Cleanup c(clock, port);
+  c.stop_after(5);
+  EXPECT_EQ(satirlar(dosya_oku(t / "kill.log")), std::vector<std::string>{"-TERM 4242"});
+  EXPECT_EQ(log.messages(), std::vector<std::string>{"[lunvar] YETİM ÇEKİRDEK: port " + p() +
+                                                     " eski bir çekirdekte (pid [4242]) — kapatılıyor."});
+  EXPECT_EQ(clock.sleepers(), 0);
 }
 
 TEST_F(OrphanCleanup, ChoosesWhatToSignalFromTheTools) {
