@@ -65,13 +65,30 @@ TEST(CekirdegiDurdur, EndsTheCoresAndTheirHelpersAndEmptiesTheState) {
     for (int h : c->helpers) EXPECT_TRUE(bekle([&] { return !canli(h); })) << "helper " << h << " outlived its core";
   }
 
-  // The tray's quit stops the cores, then the exit handler stops them again: nothing left, nothing fails.
+  // The tray's quit stops the cores, then the exit handler stops them again: with nothing left the calls
+  // leave the state empty, and a stop after them still ends a core stored meanwhile.
   cekirdegi_durdur(app);
   cekirdegi_durdur(app);
+  {
+    std::lock_guard lock(core_process().mu);
+    EXPECT_EQ(core_process().handle, nullptr);
+  }
+  {
+    std::lock_guard lock(ek_cekirdekler().mu);
+    EXPECT_TRUE(ek_cekirdekler().handles.empty());
+  }
+  CoreWithHelpers later = start(*launcher);
+  ASSERT_TRUE(cekirdegi_yerlestir(later.child.handle));
+  cekirdegi_durdur(app);
+  std::optional<ProcessEvent> end;
+  while (auto e = later.child.events->next()) end = e;
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->signal, SIGKILL);
 }
 
 TEST(CekirdegiDurdur, KillsAHandleOfTheInMemoryLauncherToo) {
   CoreStateReset reset;
+  pkill_kapali();  // its made-up process id is nobody's parent here
   VirtualClock clock;
   fake::FakeLauncher fl;
   fake::FakeApp app(clock, fl);
