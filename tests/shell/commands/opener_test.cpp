@@ -46,8 +46,9 @@ bool eventually(const std::function<bool()>& done) {
 class Opener : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("lunvar-opener-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    std::string templ = (fs::temp_directory_path() / "lunvar-opener-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+    dir = templ;
     out = dir / "args.txt";
     gate = dir / "gate";
     ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
