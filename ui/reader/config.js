@@ -15,8 +15,22 @@
   if (window.__MRV_UYAP_ACTIVE__ === true) return;
   window.__MRV_UYAP_ACTIVE__ = true;
 
-  // Taken before the portal's scripts run, so a portal wrapper around fetch never sees the token header.
+  // The built-ins the reader needs, taken before the portal's scripts run. The portal can replace fetch,
+  // Headers or JSON, and plant accessors on Object.prototype that every plain object inherits: a request
+  // built from plain objects would hand the token header to such an accessor. Requests are therefore built
+  // from objects without a prototype and sent through the fetch taken here.
   var _fetch = window.fetch.bind(window);
+  var _nesne = Object.create;
+  var _anahtarlar = Object.keys;
+  var _jsonOku = JSON.parse;
+  var _jsonYaz = JSON.stringify;
+  var _Promise = window.Promise;
+  var _AbortController = window.AbortController;
+  var _setTimeout = window.setTimeout.bind(window);
+  var _clearTimeout = window.clearTimeout.bind(window);
+  var _uygula = Function.prototype.call.bind(Function.prototype.call); // _uygula(f, this, ...) = f.call(this, ...)
+  var _yanitMetni = window.Response && window.Response.prototype.text;
+  var _abortEt = _AbortController && _AbortController.prototype.abort;
 
   var durdur = false; // stop flag: every wait and every step of a long job looks at it
   var mesgul = false; // job lock shared by every job of the reader

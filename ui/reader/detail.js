@@ -14,8 +14,11 @@
   var MODAL_ESIK = 2;
   var RE_ESAS = /(20\d{2})\s*\/\s*(\d{1,6})/;
   var RE_BIRIM = /(mahkemesi|mudurlugu|dairesi|baskanligi|hakimligi|savciligi|bassavciligi|komisyonu|noterligi)/;
-  var YASAK_FIIL = new RegExp('(^|\\s)(sil|kaldir|gonder|iptal|onayla|imzala|ode|odeme|tahsil|reddet|vazgec|' +
-    'olustur|kaydet|talep|haciz|satis|tebligat cikar|yenile)(\\s|$)');
+  // Forbidden verbs as stems: Turkish inflects them ("Silinsin", "silme", "Gönderilsin", "kaydedilsin"),
+  // so a stem matches a word that starts with it. "tahsil" only as a whole word: "Tahsilat" is a tab to
+  // read, "Tahsil Et" a button to refuse.
+  var YASAK_FIIL = new RegExp('(^|\\s)(?:(?:sil|kaldir|gonder|iptal|onayla|imzala|ode|reddet|vazgec|olustur|' +
+    'kaydet|kayded|talep|haciz|hacz|satis|yenile|tebligat cikar|dosyayi kapat)[a-z0-9]*|tahsil(?=\\s|$))');
   var BASLIK_ADAYI = '.dx-popup-title .dx-toolbar-label, .dx-popup-title, .dx-toolbar-label,' +
     'h1,h2,h3,h4,.modal-title,.ui-dialog-title,.p-dialog-title';
   var SEKME_BAGLANTISI = ".nav-tabs a,.nav a,[role='tab'],li > a,.ui-tabs-anchor,.p-tabview-nav a,.dx-tab";
@@ -261,3 +264,64 @@
     return false;
   }
 
+
+  // Closing the window. Only the window's own close control is pressed: its title-bar button, a control
+  // marked as the dialog's dismiss, an icon-only close button, or a button reading exactly "Kapat" /
+  // "Close" / "Vazgeç" / "×". A button that merely contains the word ("Dosyayı Kapat") acts on the case.
+  var KAPAT_SECICI = '.dx-closebutton, [aria-label=\'Kapat\'], [aria-label=\'Close\'],' +
+    ' .close,.modal-kapat,#modal-kapat,[data-dismiss=\'modal\'],[data-bs-dismiss=\'modal\'],' +
+    '.ui-dialog-titlebar-close,.p-dialog-header-close';
+  var KAPAT_DUGMESI = "button, .dx-button, [role='button']";
+  var KAPAT_IKONU = ".dx-icon-close, .icon-x, .fe.icon-x, [class*='icon-close']";
+  var KAPAT_METNI = { kapat: true, close: true, vazgec: true };
+  var CARPI = /^[×✕✖xX]$/;
+
+  function _kapatMetniMi(metin) {
+    var ham = String(metin || '').replace(/\s+/g, ' ').trim();
+    return CARPI.test(ham) || KAPAT_METNI[normalize(ham)] === true;
+  }
+
+  function kapatDugmesi(modal) {
+    try {
+      // The frame of a grid pop-up sits around its content: its title-bar button is in the wrapper.
+      var kok = modal.closest('.dx-overlay-content') || modal;
+      var secili = kok.querySelectorAll(KAPAT_SECICI);
+      for (var i = 0; i < secili.length; i++) {
+        if (gorunurMu(secili[i]) && _kapatMetniOlabilir(secili[i])) return secili[i];
+      }
+      var dugmeler = kok.querySelectorAll(KAPAT_DUGMESI);
+      for (var j = 0; j < dugmeler.length; j++) {
+        var d = dugmeler[j];
+        if (!gorunurMu(d)) continue;
+        var etiket = d.getAttribute('aria-label') || d.getAttribute('title') || '';
+        var ikonlu = d.querySelector(KAPAT_IKONU) && !normalize(_gorunenMetin(d));
+        if (ikonlu || _kapatMetniMi(etiket) || _kapatMetniMi(_gorunenMetin(d))) return d;
+      }
+      var baglantilar = kok.querySelectorAll('a');
+      for (var k = 0; k < baglantilar.length; k++) {
+        if (gorunurMu(baglantilar[k]) && _kapatMetniMi(_gorunenMetin(baglantilar[k]))) return baglantilar[k];
+      }
+    } catch (e) { /* none */ }
+    return null;
+  }
+
+  // A marked close control with words of its own must still say nothing but "close".
+  function _kapatMetniOlabilir(el) {
+    var metin = normalize(_gorunenMetin(el));
+    return !metin || _kapatMetniMi(_gorunenMetin(el));
+  }
+
+  function _escGonder(d) {
+    try {
+      var w = d.defaultView || window;
+      var olay = new w.KeyboardEvent('keydown', { key: 'Escape', keyCode: 27, which: 27, bubbles: true, cancelable: true });
+      (d.body || d).dispatchEvent(olay);
+    } catch (e) { /* the page cannot take our event */ }
+  }
+
+  function modalKapat(modal) {
+    if (!modal) return;
+    var dugme = kapatDugmesi(modal);
+    if (dugme && gercekTikla(dugme)) return;
+    _escGonder(modal.ownerDocument || document);
+  }

@@ -66,7 +66,7 @@
     try {
       var adres = _paketAdresi(yol);
       if (!girdi || !adres) return false;
-      var cevap = await _fetch(adres, { headers: { 'X-MRV-Uyap': TOKEN } });
+      var cevap = await _sureliFetch(adres, 'GET');
       if (!cevap.ok) return false;
       var baytlar = await cevap.arrayBuffer();
       var dosya = new File([baytlar], String(ad || 'evrak'), { type: 'application/octet-stream' });

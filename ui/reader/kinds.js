@@ -176,7 +176,7 @@
       try {
         var cevap = await agent('/uyap/veri', {
           method: 'POST',
-          body: JSON.stringify({
+          body: _jsonYaz({
             kind: tur, items: satirlar, portalKullanici: ad,
             sayfalama: {
               toplam: rapor.toplam, okunan: satirlar.length, eksik: rapor.eksik, tam: rapor.tam,

@@ -50,38 +50,66 @@
     return isNaN(n) ? -Infinity : n;
   }
 
+  // A plain select that picks a list's page size: named for it, and offering only numbers and "all".
+  var DUZ_SAYFA_ADI = /(length|size|boyut|sayfa|limit|adet|kayit|perpage|per-page)/i;
+
+  function _secimPuanlari(sec) {
+    var enIyi = null;
+    var enIyiPuan = -Infinity;
+    for (var j = 0; j < sec.options.length; j++) {
+      var o = sec.options[j];
+      var ham = o.hasAttribute('value') ? o.getAttribute('value') : o.text;
+      var puan = _secenekPuani(ham, o.text);
+      if (enIyi === null || puan > enIyiPuan) { enIyi = o; enIyiPuan = puan; }
+    }
+    return enIyi;
+  }
+
+  function _duzSayfaSecimiMi(sec) {
+    var ad = (sec.getAttribute('name') || '') + ' ' + (sec.id || '') + ' ' + _sinifMetni(sec);
+    if (!DUZ_SAYFA_ADI.test(ad) || sec.options.length < 2) return false;
+    var sayi = 0;
+    for (var j = 0; j < sec.options.length; j++) {
+      var o = sec.options[j];
+      var ham = (o.hasAttribute('value') ? o.getAttribute('value') : o.text).trim();
+      if (/^-?[0-9]+$/.test(ham) && /^[0-9]+$/.test(o.text.trim())) sayi++;
+      else if (!(parseInt(ham, 10) === -1 || TUMU_METNI[normalize(o.text)])) return false;
+    }
+    return sayi >= 2;
+  }
+
+  function _seciminiYukselt(sec, sonuc) {
+    var enIyi = _secimPuanlari(sec);
+    if (!enIyi) return;
+    var deger = enIyi.hasAttribute('value') ? enIyi.getAttribute('value') : enIyi.text.trim();
+    sonuc.secilen = deger;
+    if (sec.value === deger) return;
+    sec.value = deger;
+    for (var k = 0; k < sec.options.length; k++) sec.options[k].removeAttribute('selected');
+    enIyi.setAttribute('selected', '');
+    sonuc.degistirildi = true;
+    _olayTetikle(sec, 'change');
+  }
+
+  // Every pager under the root: the list library's length select (else a plain page-size select) and
+  // the grid pagers, each on its own. A pager that is not on screen belongs to a closed window: untouched.
   function tumunuGoster(kok) {
     var sonuc = { bulundu: false, degistirildi: false, secilen: null };
     if (!kok || !kok.querySelectorAll) return sonuc;
-    var secimler = kok.querySelectorAll(SAYFA_SECIMI);
-    if (!secimler.length) secimler = kok.querySelectorAll('.dataTables_length select');
-    if (secimler.length) {
+    var secimler = Array.prototype.slice.call(kok.querySelectorAll(SAYFA_SECIMI));
+    if (!secimler.length) secimler = Array.prototype.slice.call(kok.querySelectorAll('.dataTables_length select'));
+    if (!secimler.length) {
+      secimler = Array.prototype.filter.call(kok.querySelectorAll('select'), function (s) {
+        return !s.closest('.dx-datagrid') && _duzSayfaSecimiMi(s);
+      });
+    }
+    for (var i = 0; i < secimler.length; i++) {
       sonuc.bulundu = true;
-      for (var i = 0; i < secimler.length; i++) {
-        var sec = secimler[i];
-        var enIyi = null;
-        var enIyiPuan = -Infinity;
-        for (var j = 0; j < sec.options.length; j++) {
-          var o = sec.options[j];
-          var ham = o.hasAttribute('value') ? o.getAttribute('value') : o.text;
-          var puan = _secenekPuani(ham, o.text);
-          if (enIyi === null || puan > enIyiPuan) { enIyi = o; enIyiPuan = puan; }
-        }
-        if (!enIyi) continue;
-        var deger = enIyi.hasAttribute('value') ? enIyi.getAttribute('value') : enIyi.text.trim();
-        sonuc.secilen = deger;
-        if (sec.value !== deger) {
-          sec.value = deger;
-          for (var k = 0; k < sec.options.length; k++) sec.options[k].removeAttribute('selected');
-          enIyi.setAttribute('selected', '');
-          sonuc.degistirildi = true;
-          _olayTetikle(sec, 'change');
-        }
-      }
-      return sonuc;
+      _seciminiYukselt(secimler[i], sonuc);
     }
     var cagrilar = kok.querySelectorAll('.dx-page-sizes');
     for (var p = 0; p < cagrilar.length; p++) {
+      if (!gorunurMu(cagrilar[p])) continue;
       sonuc.bulundu = true;
       var kutular = cagrilar[p].querySelectorAll('.dx-page-size');
       var secilen = null;
@@ -101,15 +129,44 @@
   var YENIDEN_CIZIM_ADIMI = 250;
   var YENIDEN_CIZIM_SINIRI = 6000;
 
-  function _satirSay(kokler) {
+  // The rows as the lawyer sees them: their number and the first and last row's text, so a list that
+  // keeps its length but changes its rows still counts as changed.
+  function _satirImzasi(kokler) {
     var n = 0;
+    var ilk = '';
+    var son = '';
     kokler.forEach(function (k) {
-      try { n += k.querySelectorAll('table tbody tr').length; } catch (e) { /* gone */ }
+      try {
+        var satirlar = k.querySelectorAll('table tbody tr');
+        n += satirlar.length;
+        if (satirlar.length) {
+          if (!ilk) ilk = satirlar[0].textContent || '';
+          son = satirlar[satirlar.length - 1].textContent || '';
+        }
+      } catch (e) { /* gone */ }
     });
-    return n;
+    return n + '|' + ilk + '|' + son;
   }
 
-  // The portal may rebuild a list only on the server's answer, so the redraw is watched, not assumed.
+  // The grid's load panel: hidden, it stays in the page marked invisible.
+  var CARK_SECICI = '.dx-loadpanel';
+
+  function _carkVar(kokler) {
+    for (var i = 0; i < kokler.length; i++) {
+      try {
+        var paneller = kokler[i].querySelectorAll(CARK_SECICI);
+        for (var j = 0; j < paneller.length; j++) {
+          var p = paneller[j];
+          if (!p.classList.contains('dx-state-invisible') && p.getClientRects().length > 0 && gorunurMu(p)) return true;
+        }
+      } catch (e) { /* gone */ }
+    }
+    return false;
+  }
+
+  // The portal may rebuild a list only on the server's answer, and the grid covers its old rows with a
+  // load panel meanwhile: the redraw is over when no load panel shows and the rows have settled — changed
+  // and the same on the next poll, or unchanged over two polls — or after the bound, or on stop.
   async function tumunuGosterVeBekle(kapsam) {
     var kokler = kapsam ? [kapsam] : docList();
     var bulundu = false;
@@ -120,14 +177,18 @@
       degisti = degisti || s.degistirildi;
     });
     if (!degisti) return { bulundu: bulundu, degistirildi: false };
-    var onceki = _satirSay(kokler);
+    var ilk = _satirImzasi(kokler);
+    var onceki = ilk;
     var ayni = 0;
-    var basla = Date.now();
-    while (ayni < 2 && Date.now() - basla < YENIDEN_CIZIM_SINIRI && !durdur) {
+    var gecen = 0;
+    while (gecen < YENIDEN_CIZIM_SINIRI && !durdur) {
       await bekle(YENIDEN_CIZIM_ADIMI);
-      var simdi = _satirSay(kokler);
+      gecen += YENIDEN_CIZIM_ADIMI;
+      var simdi = _satirImzasi(kokler);
       if (simdi === onceki) ayni++;
       else { ayni = 0; onceki = simdi; }
+      if (_carkVar(kokler)) continue;
+      if (simdi !== ilk ? ayni >= 1 : ayni >= 2) break;
     }
     return { bulundu: bulundu, degistirildi: true };
   }
@@ -139,7 +200,8 @@
     { re: /toplam\s+([0-9.]+)\s*kay[ıi]t/gi, bagli: true },
     { re: /([0-9.]+)\s*kay[ıi]ttan/gi, bagli: true },
     { re: /\bof\s+([0-9.]+)\s+entries/gi, bagli: true },
-    { re: /\(\s*([0-9.]+)\s*kay[ıi]t\s*\)/gi, bagli: true },
+    // The grid pager: the portal's "(3 Kayıt)", the library's Turkish "(300 veri)", English "(300 items)".
+    { re: /\(\s*([0-9.]+)\s*(?:kay[ıi]t|veri|items?|records?)\s*\)/gi, bagli: true },
     { re: /\/\s*([0-9.]+)\s*(?:kay[ıi]t)?\s*$/gi, bagli: false },
   ];
   var SAYFALAMA_SECICI = ".dataTables_info, [id$='_info'], .toplam-kayit, .kayit-sayisi, .dx-info";
@@ -156,6 +218,11 @@
     for (var i = 0; i < nodelar.length; i++) if (liste.indexOf(nodelar[i]) < 0) liste.push(nodelar[i]);
   }
 
+  // The list a paging element belongs to: the grid or list-library wrapper it sits in, if any.
+  function _sayfalamaSahibi(el) {
+    return el.closest('.dx-datagrid') || el.closest('.dataTables_wrapper');
+  }
+
   function toplamKayitAyrinti(tablo) {
     var bilinmez = { toplam: null, dusukGuven: false };
     if (!tablo) return bilinmez;
@@ -168,22 +235,39 @@
     var sarmal = tablo.closest('.dataTables_wrapper');
     if (sarmal) _ekle(adaylar, sarmal.querySelectorAll(SAYFALAMA_SECICI));
     // A data grid draws its pager inside itself. A page or a window can hold several grids, so a grid
-    // without a pager of its own has no count anywhere else: the other pagers belong to other lists.
+    // without a pager of its own has no count anywhere else: the other pagers belong to other lists. A
+    // grid nested in it has its own pager too.
     var izgara = tablo.closest('.dx-datagrid');
-    if (izgara) _ekle(adaylar, izgara.querySelectorAll(SAYFALAMA_SECICI));
+    if (izgara) {
+      _ekle(adaylar, Array.prototype.filter.call(izgara.querySelectorAll(SAYFALAMA_SECICI), function (el) {
+        return el.closest('.dx-datagrid') === izgara;
+      }));
+    }
     // A table inside an overlay layer looks no further than that layer: the list behind the detail
-    // window has its own pager, and its count is not the window's.
+    // window has its own pager, and its count is not the window's. Nor is a pager that sits in another
+    // list's grid or wrapper: a total belongs to the list it sits in.
     var katman = tablo.closest(MODAL_SECICILER);
     var genis = katman || doc;
-    if (!adaylar.length && !izgara) _ekle(adaylar, genis.querySelectorAll(SAYFALAMA_SECICI));
+    var baskalari = [];
+    if (!adaylar.length && !izgara) {
+      Array.prototype.forEach.call(genis.querySelectorAll(SAYFALAMA_SECICI), function (el) {
+        var sahip = _sayfalamaSahibi(el);
+        if (!sahip || sahip.contains(tablo)) _ekle(adaylar, [el]);
+        else baskalari.push(el);
+      });
+    }
+    var sayfalamaVar = adaylar.length > 0;
     var govde = null;
     if (!adaylar.length && !izgara) {
       govde = katman || doc.body;
       if (govde) adaylar.push(govde);
     }
     for (var i = 0; i < adaylar.length; i++) {
-      var metin = (adaylar[i].textContent || '').replace(/\s+/g, ' ').trim();
       var govdeMi = adaylar[i] === govde;
+      var ham = adaylar[i].textContent || '';
+      // The whole text of the page is no place to take another list's total from either.
+      if (govdeMi) baskalari.forEach(function (el) { if (el.textContent) ham = ham.split(el.textContent).join(' '); });
+      var metin = ham.replace(/\s+/g, ' ').trim();
       for (var k = 0; k < TOPLAM_KALIPLARI.length; k++) {
         var kalip = TOPLAM_KALIPLARI[k];
         if (govdeMi && !kalip.bagli) continue;
@@ -196,20 +280,25 @@
         }
       }
     }
+    // The list has a pager whose text we cannot read: its total is unknown, and the read is not known
+    // to be complete.
+    if (sayfalamaVar) return { toplam: null, dusukGuven: true, okunamadi: true };
     return bilinmez;
   }
 
   function sayimDogrula(okunan, toplam, dusukGuven) {
     if (toplam === null || toplam === undefined) {
-      return { toplam: null, eksik: 0, tam: null, dusukGuven: false, uyari: 'Portal toplam kayıt sayısını bildirmedi' };
+      var uyari = 'Portal toplam kayıt sayısını bildirmedi';
+      if (dusukGuven) uyari += ' [düşük güvenilirlik: sayfalama metni okunamadı]';
+      return { toplam: null, eksik: 0, tam: null, dusukGuven: !!dusukGuven, uyari: uyari };
     }
     var eksik = Math.max(0, toplam - okunan);
-    var uyari = '';
+    var uyari2 = '';
     if (eksik > 0) {
-      uyari = eksik + ' kayıt okunamadı (sayfalama açık olabilir)';
-      if (dusukGuven) uyari += ' [düşük güvenilirlik: toplam sayfa metninden tahmin edildi]';
+      uyari2 = eksik + ' kayıt okunamadı (sayfalama açık olabilir)';
+      if (dusukGuven) uyari2 += ' [düşük güvenilirlik: toplam sayfa metninden tahmin edildi]';
     }
-    return { toplam: toplam, eksik: eksik, tam: okunan >= toplam, dusukGuven: !!dusukGuven, uyari: uyari };
+    return { toplam: toplam, eksik: eksik, tam: okunan >= toplam, dusukGuven: !!dusukGuven, uyari: uyari2 };
   }
 
   function sayfalamaRaporu(tur, okunan) {
