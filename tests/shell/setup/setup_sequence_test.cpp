@@ -14,7 +14,9 @@ namespace {
 using namespace lunvar::testing;
 using std::chrono::seconds;
 
-const std::string kBaslangic = "[lunvar] kabuk açıldı (sürüm 1.2.175, linux)";
+// The version the application reports, unlike any default, so that the start line must have asked for it.
+const std::string kSurum = "4.7.31-deneme";
+const std::string kBaslangic = "[lunvar] kabuk açıldı (sürüm " + kSurum + ", linux)";
 
 class SetupSequence : public ::testing::Test {
  protected:
@@ -25,6 +27,7 @@ class SetupSequence : public ::testing::Test {
     launcher = posix::make_launcher(tmp.path() / "bin");
     app = std::make_unique<fake::FakeApp>(clock, *launcher);
     app->data_dir = tmp.path() / "data";
+    app->version = kSurum;
     ASSERT_TRUE(app->create_window(WindowDesc{.label = "main", .visible = false}).ok());
   }
   void TearDown() override {
