@@ -52,8 +52,13 @@ TEST_F(Gunluk, EmptiesTheFileOnlyWhenItIsLargerThanTheLimit) {
     ::testing::internal::GetCapturedStderr();
     const std::string text = read_text(log());
     if (size == kGunlukSinir) {
-      EXPECT_EQ(text.size(), size + without_stamp(text.substr(size)).size() + text.substr(size).find(' ') + 1);
+      // Kept whole, with the new line (its own stamp) after it.
       EXPECT_EQ(text.substr(0, size), std::string(size, 'x'));
+      const std::string added = text.substr(size);
+      const std::string stamp = added.substr(0, added.find(' '));
+      ASSERT_FALSE(stamp.empty());
+      EXPECT_EQ(stamp.find_first_not_of("0123456789"), std::string::npos) << added;
+      EXPECT_EQ(without_stamp(added), "[lunvar] sonraki\n");
     } else {
       EXPECT_EQ(without_stamp(text), "[lunvar] sonraki\n") << "the next line must be the file's only line";
     }
