@@ -1,5 +1,6 @@
 // The start-up script injected into the UYAP window: the configuration line and the page scripts.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -122,12 +123,14 @@ TEST_P(TokenLiteral, RunsInAJavaScriptEngineAndKeepsTheToken) {
   EXPECT_EQ(line.find("\u2029"), std::string::npos) << line;
   EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line, ended by its newline";
 
-  const auto file = std::filesystem::temp_directory_path() / ("uyap-cfg-" + std::string(c.name) + ".js");
+  std::string dir = (std::filesystem::temp_directory_path() / "uyap-cfg-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  const auto file = std::filesystem::path(dir) / "cfg.js";
   {
     std::ofstream(file, std::ios::binary) << line;
   }
   const std::string answer = node_reads_token(file.string());
-  std::filesystem::remove(file);
+  std::filesystem::remove_all(dir);
   auto parsed = nlohmann::json::parse(answer, nullptr, false);
   ASSERT_FALSE(parsed.is_discarded()) << answer;
   EXPECT_EQ(parsed.at("agent"), "http://127.0.0.1:8791");
