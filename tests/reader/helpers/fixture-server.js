@@ -37,9 +37,11 @@ function safeJoin(dir, rel) {
 // Extra pages can be registered in memory (benchmarks, generated pages): path → html text.
 function startFixtureServer() {
   const pages = new Map();
+  const handlers = new Map(); // path → function(req, res) for answers a test shapes itself
   const server = http.createServer((req, res) => {
     const urlPath = new URL(req.url, 'http://x').pathname;
     if (urlPath === '/favicon.ico') { res.writeHead(204); res.end(); return; }
+    if (handlers.has(urlPath)) { handlers.get(urlPath)(req, res); return; }
     if (pages.has(urlPath)) {
       res.writeHead(200, { 'Content-Type': TYPES['.html'], 'Cache-Control': 'no-store' });
       res.end(pages.get(urlPath));
@@ -65,6 +67,7 @@ function startFixtureServer() {
         origin,
         url: (p) => origin + p,
         addPage: (p, html) => pages.set(p, html),
+        addHandler: (p, fn) => handlers.set(p, fn),
         close: () => new Promise((r) => { server.closeAllConnections(); server.close(() => r()); }),
       });
     });

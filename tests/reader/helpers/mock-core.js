@@ -18,6 +18,8 @@ function startMockCore({ token = 'pencere-jetonu' } = {}) {
     dosyalar: new Map(), // path → Buffer served to the file fetch
     // reply for POST /uyap/veri: function(body) → {status, json} or a promise of it
     veri: (govde) => ({ status: 200, json: { read: govde.items.length, saved: govde.items.length } }),
+    // reply for POST /uyap/evrak-bilinen: function(body) → {status, json}
+    evrakBilinen: () => ({ status: 200, json: { ok: true, bilinen: [] } }),
   };
 
   function cors(req, res) {
@@ -44,6 +46,8 @@ function startMockCore({ token = 'pencere-jetonu' } = {}) {
     if (req.method === 'POST' && yol === '/uyap/veri') return durum.veri(govde);
     if (req.method === 'POST' && yol === '/uyap/is-sonuc') return { status: 200, json: { ok: true } };
     if (req.method === 'POST' && yol === '/uyap/gozlem/kayit') return { status: 200, json: { ok: true } };
+    if (req.method === 'POST' && yol === '/uyap/evrak-bilinen') return durum.evrakBilinen(govde);
+    if (req.method === 'POST' && yol === '/uyap/evrak-indir') return { status: 200, json: { ok: true } };
     const talimat = /^\/uyap\/evrak\/([^/]+)\/talimat$/.exec(yol);
     if (req.method === 'GET' && talimat) {
       const t = durum.talimatlar.get(decodeURIComponent(talimat[1]));

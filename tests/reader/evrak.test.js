@@ -1,0 +1,156 @@
+'use strict';
+// Document download from a detail window whose documents tab holds the real widget library's tree: folders
+// opened, the leaves selected by their label, the portal's own answer copied, the vault's known documents
+// skipped, and every bad document reported by number while the rest are stored.
+const { test, before, after, beforeEach, afterEach } = require('node:test');
+const assert = require('node:assert/strict');
+const { launchBrowser } = require('../browser/chromium.js');
+const { startFixtureServer } = require('./helpers/fixture-server.js');
+const { startMockCore } = require('./helpers/mock-core.js');
+const { readerPage, komutla, durumMetni } = require('./helpers/reader.js');
+
+const AZAMI = 25 * 1024 * 1024;
+const BELGELER = {
+  B: { tip: 'application/pdf', govde: Buffer.from('%PDF-1.4 belge B') },
+  C: { tip: 'image/jpeg', govde: Buffer.from('JPEG belge C') },
+  D: { tip: 'application/pdf', govde: Buffer.from('%PDF-1.4 belge D') },
+  E: { tip: 'application/pdf', govde: Buffer.alloc(AZAMI + 1, 0x25) },
+  F: { tip: 'application/pdf', govde: Buffer.alloc(0) },
+  G: { durum: 500, tip: 'text/plain', govde: Buffer.from('sunucu hatası') },
+  H: { tip: 'text/html; charset=utf-8', govde: Buffer.from('<html><body>Oturumunuz sona erdi</body></html>') },
+  I: { tip: 'application/pdf', govde: Buffer.from('%PDF-1.4 belge I') },
+  J: { tip: 'application/vnd.udf', govde: Buffer.from('UDF belge J') },
+};
+
+let browser;
+let portal;
+let core;
+let context;
+let page;
+let istenen;
+
+before(async () => {
+  browser = await launchBrowser();
+  portal = await startFixtureServer();
+  portal.addHandler('/belge', (req, res) => {
+    const id = new URL(req.url, 'http://x').searchParams.get('id');
+    istenen.push(id);
+    const b = BELGELER[id] || { durum: 404, tip: 'text/plain', govde: Buffer.from('yok') };
+    res.writeHead(b.durum || 200, { 'Content-Type': b.tip, 'Content-Length': b.govde.length });
+    res.end(b.govde);
+  });
+});
+after(async () => {
+  await browser.close();
+  await portal.close();
+});
+beforeEach(async () => {
+  istenen = [];
+  core = await startMockCore();
+  core.durum.mod = 'cekim';
+});
+afterEach(async () => {
+  if (context) await context.close();
+  context = null;
+  page = null;
+  await core.close();
+});
+
+async function ac(sorgu = '') {
+  ({ context, page } = await readerPage(browser, core, { clock: 'durur' }));
+  await page.goto(portal.url('/dx-evrak.html' + sorgu), { waitUntil: 'domcontentloaded', timeout: 90000 });
+  await page.waitForSelector('#mrv-uyap-btn');
+  // The pop-up draws its content on the page's clock, which stands still until moved.
+  for (let i = 0; i < 40 && !sorgu.includes('detay=0'); i++) {
+    if (await page.evaluate(() => !!document.querySelector('.dx-treeview-item'))) return;
+    await page.clock.runFor(250);
+  }
+  if (!sorgu.includes('detay=0')) throw new Error('evrak ağacı çizilmedi');
+}
+
+async function raporuBekle(tur, { azamiMs = 10 * 60 * 1000, adim = 1000 } = {}) {
+  const once = core.isSonuclari(tur).length;
+  for (let gecen = 0; gecen < azamiMs; gecen += adim) {
+    await page.clock.runFor(adim);
+    if (core.isSonuclari(tur).length > once) return core.isSonuclari(tur).at(-1).govde.sonuc;
+  }
+  throw new Error(`${tur} raporu gelmedi`);
+}
+
+test('the tree\'s new leaves are downloaded once each; bad ones are reported by number and the rest stored', async () => {
+  core.durum.evrakBilinen = (govde) => ({ status: 200, json: { ok: true, bilinen: [govde.adlar.indexOf('Cevap Dilekçesi 01.02.2026')] } });
+  await ac();
+  const sayfalar = [];
+  context.on('page', (p) => sayfalar.push(p.url()));
+  await komutla(page, core, { evrak_indir: { sinir: 20 } });
+  const sonuc = await raporuBekle('evrak');
+
+  assert.equal(sonuc.ok, true, sonuc.error);
+  assert.equal(sonuc.esasNo, '2025/1487');
+  assert.equal(sonuc.bulunan, 10);
+  assert.equal(sonuc.atlananBilinen, 1);
+  assert.equal(sonuc.indirilen, 5);
+  assert.equal(sonuc.atlanan, 4);
+  assert.deepEqual(sonuc.hatalar, [
+    '1 yaprak başka bir yaprakla aynı adı taşıyor',
+    'yaprak #1: dosya çok büyük',
+    'yaprak #2: boş dosya',
+    'yaprak #3: indirme bağlantısı ve yanıtı yakalanamadı',
+    'yaprak #4: portal dosya yerine sayfa döndü (oturum düşmüş olabilir)',
+  ]);
+  // The known-documents question lists the leaves in tree order; the attachment count left the name.
+  const bilinen = core.cagrilar('/uyap/evrak-bilinen', 'POST')[0].govde;
+  assert.deepEqual(bilinen, {
+    esasNo: '2025/1487',
+    adlar: ['Cevap Dilekçesi 01.02.2026', 'Bilirkişi Raporu 03.02.2026', 'Ek-1 Fotoğraflar', 'Duruşma Tutanağı 05.02.2026',
+      'Büyük Dosya 06.02.2026', 'Boş Evrak 07.02.2026', 'Hatalı Evrak 08.02.2026', 'Oturum 09.02.2026',
+      'Duruşma Tutanağı 05.02.2026', 'Karar 10.02.2026'],
+  });
+  const saklanan = core.cagrilar('/uyap/evrak-indir', 'POST').map((k) => k.govde);
+  assert.deepEqual(saklanan.map((g) => [g.ad, g.mime, g.boyut, Buffer.from(g.b64, 'base64').toString()]), [
+    ['Bilirkişi_Raporu_03.02.2026', 'application/pdf', 16, '%PDF-1.4 belge B'],
+    ['Ek-1_Fotoğraflar', 'image/jpeg', 12, 'JPEG belge C'],
+    ['Duruşma_Tutanağı_05.02.2026', 'application/pdf', 16, '%PDF-1.4 belge D'],
+    ['Duruşma_Tutanağı_05.02.2026', 'application/pdf', 16, '%PDF-1.4 belge I'],
+    ['Karar_10.02.2026', 'application/vnd.udf', 11, 'UDF belge J'],
+  ]);
+  assert.ok(saklanan.every((g) => g.esasNo === '2025/1487' && g.birim === 'ANKARA 1. ASLİYE HUKUK MAHKEMESİ'));
+  assert.deepEqual(saklanan[0].kunye, { evrakTuru: 'Bilirkişi Raporu 03.02.2026' });
+  // The index rows of every leaf went to the core before the downloads.
+  const kunye = core.veriler('evraklar')[0].govde;
+  assert.equal(kunye.items.length, 10);
+  assert.deepEqual(kunye.items[1], { esasNo: '2025/1487', birim: 'ANKARA 1. ASLİYE HUKUK MAHKEMESİ', evrakTuru: 'Bilirkişi Raporu 03.02.2026', tarih: '03.02.2026' });
+
+  const k = await page.evaluate(() => window.portal.kayit);
+  // Each leaf was selected by its label once; the leaf with a link was fetched without being touched; the
+  // known leaf and the folders were never selected; the portal's download button was never pressed.
+  assert.deepEqual([...new Set(k.secilen)], ['B', 'C', 'D', 'E', 'F', 'G', 'H', 'I']);
+  assert.equal(k.indirDugmesi, 0);
+  assert.deepEqual(istenen.filter((id) => id === 'J'), ['J']);
+  assert.equal(istenen.includes('A'), false);
+  // The portal's attempt to open the document in a new tab went nowhere.
+  assert.deepEqual(sayfalar, []);
+  assert.equal(await durumMetni(page), '5 evrak kasanıza indirildi · 4 atlandı');
+});
+
+test('a tree the vault already holds: nothing is selected and the status says so', async () => {
+  core.durum.evrakBilinen = (govde) => ({ status: 200, json: { ok: true, bilinen: govde.adlar.map((_, i) => i) } });
+  await ac();
+  await komutla(page, core, { evrak_indir: true });
+  const sonuc = await raporuBekle('evrak');
+  assert.equal(sonuc.ok, true);
+  assert.equal(sonuc.indirilen, 0);
+  assert.equal(sonuc.atlananBilinen, 10);
+  assert.deepEqual((await page.evaluate(() => window.portal.kayit)).secilen, []);
+  assert.deepEqual(core.cagrilar('/uyap/evrak-indir'), []);
+  assert.equal(await durumMetni(page), 'Evraklar zaten kasada (10 atlandı).');
+});
+
+test('without an open detail window the job fails with the instruction, and touches nothing', async () => {
+  await ac('?detay=0');
+  await komutla(page, core, { evrak_indir: true });
+  const sonuc = await raporuBekle('evrak');
+  assert.equal(sonuc.ok, false);
+  assert.equal(sonuc.error, 'Önce bir dosyanın detayını açın (Evrak sekmesi).');
+  assert.equal(await durumMetni(page), 'Evrak: Önce bir dosyanın detayını açın (Evrak sekmesi).');
+});
