@@ -315,22 +315,28 @@
       else if (sayi === oncekiSayi) ayni++;
       else ayni = 0;
       oncekiSayi = sayi;
-      var imza = satirImzasi();
-      var bayat = sayi > 0 && imza === imzaOnce;
-      // An empty grid that was empty before, with nothing seen running, proves nothing either: its
-      // no-data text is the previous answer's.
-      var degismedi = bayat || (sayi === 0 && imza === imzaOnce && !basladi);
-      var kanit = _bitisVar() && !(degismedi && bitisOnce);
-      var zemin = sayi > 0 && !bayat ? DOLU_ZEMIN : BOS_ZEMIN;
-      var red = _redMesaji();
-      if (red && red !== redOnce && !calisiyor && !cark) {
-        return {
-          ok: false, neden: 'portal-reddetti', satir: sayi, sureMs: gecen, carkGorunur: false,
-          mesaj: (red.textContent || '').replace(/\s+/g, ' ').trim().slice(0, 80),
-        };
-      }
-      if (!calisiyor && !cark && ayni >= 2 && (kanit || basladi || gecen >= zemin)) {
-        return { ok: true, satir: sayi, sureMs: gecen, kanit: kanit, carkGorunur: false, bayatIzgara: bayat };
+      // Only a portal at rest can have answered; the costlier tests (the page's visible text above all) wait
+      // for that.
+      if (!calisiyor && !cark) {
+        var red = _redMesaji();
+        if (red && red !== redOnce) {
+          return {
+            ok: false, neden: 'portal-reddetti', satir: sayi, sureMs: gecen, carkGorunur: false,
+            mesaj: (red.textContent || '').replace(/\s+/g, ' ').trim().slice(0, 80),
+          };
+        }
+        if (ayni >= 2) {
+          var imza = satirImzasi();
+          var bayat = sayi > 0 && imza === imzaOnce;
+          // An empty grid that was empty before, with nothing seen running, proves nothing either: its
+          // no-data text is the previous answer's.
+          var degismedi = bayat || (sayi === 0 && imza === imzaOnce && !basladi);
+          var zemin = sayi > 0 && !bayat ? DOLU_ZEMIN : BOS_ZEMIN;
+          var kanit = _bitisVar() && !(degismedi && bitisOnce);
+          if (kanit || basladi || gecen >= zemin) {
+            return { ok: true, satir: sayi, sureMs: gecen, kanit: kanit, carkGorunur: false, bayatIzgara: bayat };
+          }
+        }
       }
       if (gecen >= azami) {
         return { ok: false, neden: 'zaman-asimi', satir: sayi, sureMs: gecen, carkGorunur: cark, suruyor: calisiyor };
