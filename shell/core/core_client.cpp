@@ -5,10 +5,12 @@
 
 namespace lunvar {
 
-Result<nlohmann::json> core_health() {
+Result<nlohmann::json> core_health(Clock* saat, std::stop_token stop) {
   HttpRequest req;
   req.url = agent_taban() + "/health";
   req.timeout = kCoreCallTimeout;
+  req.clock = saat;
+  req.stop = std::move(stop);
   auto resp = http_istek(req);
   if (!resp) return err(resp.error());
   auto doc = nlohmann::json::parse(resp->body, nullptr, /*allow_exceptions=*/false);
@@ -23,7 +25,7 @@ std::string pair_token_of(const nlohmann::json& health) {
 }
 
 Status core_bildir(const std::string& path, const std::string& pair_token, const std::optional<nlohmann::json>& body,
-                   std::chrono::milliseconds timeout) {
+                   std::chrono::milliseconds timeout, Clock* saat, std::stop_token stop) {
   HttpRequest req;
   req.method = "POST";
   req.url = agent_taban() + path;
@@ -34,6 +36,8 @@ Status core_bildir(const std::string& path, const std::string& pair_token, const
     req.has_body = true;
   }
   req.timeout = timeout;
+  req.clock = saat;
+  req.stop = std::move(stop);
   auto resp = http_istek(req);
   if (!resp) return err(resp.error());
   return {};

@@ -26,7 +26,7 @@ bool cekirdek_tutuluyor() {
 }  // namespace
 
 CekirdekNobetcisi::CekirdekNobetcisi(AppHandle& app, SaglikSorusu saglik)
-    : app_(app), saglik_(saglik ? std::move(saglik) : SaglikSorusu(core_health)) {}
+    : app_(app), saglik_(saglik ? std::move(saglik) : SaglikSorusu([] { return core_health(); })) {}
 
 void CekirdekNobetcisi::calis(std::stop_token stop) {
   while (app_.clock().sleep_for(kSoruAraligi, stop) && dongu(stop)) {

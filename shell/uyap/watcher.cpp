@@ -17,9 +17,10 @@ constexpr const char* kPencereBildirimi = "/uyap/pencere";
 constexpr const char* kOneGetirTemizle = "/pencere/one-getir/temizle";
 constexpr const char* kAcilamadi = "[lunvar] UYAP penceresi açılamadı: ";
 
-// Tells the core whether the UYAP window is open; awaited (3 s at most), outcome ignored.
-void pencere_bildir(const std::string& pair_token, bool open) {
-  (void)core_bildir(kPencereBildirimi, pair_token, nlohmann::json{{"open", open}});
+// Tells the core whether the UYAP window is open; awaited (3 s at most on the shell's clock), outcome ignored.
+void pencere_bildir(AppHandle& app, std::stop_token stop, const std::string& pair_token, bool open) {
+  (void)core_bildir(kPencereBildirimi, pair_token, nlohmann::json{{"open", open}}, kCoreCallTimeout, &app.clock(),
+                    std::move(stop));
 }
 
 // Brings the main window forward without waiting for it, then acknowledges the request in a task of its
@@ -48,7 +49,7 @@ void pencereyi_ac(AppHandle& app, std::stop_token stop, const UyapIstegi& istek)
     std::fputs(line.c_str(), stderr);
     return;
   }
-  pencere_bildir(istek.pair_token, true);
+  pencere_bildir(app, stop, istek.pair_token, true);
 }
 
 void pencereyi_kapat(AppHandle& app, std::stop_token stop, const UyapIstegi& istek) {
@@ -57,11 +58,11 @@ void pencereyi_kapat(AppHandle& app, std::stop_token stop, const UyapIstegi& ist
     (void)app.close_window(kUyapPencereEtiketi);
     return true;
   });
-  if (closed && *closed) pencere_bildir(istek.pair_token, false);
+  if (closed && *closed) pencere_bildir(app, stop, istek.pair_token, false);
 }
 
 void uyap_yoklamasi(AppHandle& app, std::stop_token stop) {
-  auto health = core_health();
+  auto health = core_health(&app.clock(), stop);
   if (!health) return;
   auto istek = uyap_istegi_oku(*health);
   if (!istek) return;

@@ -2,6 +2,8 @@
 // an answer, and the notices with their pair token.
 #include "core/core_client.h"
 
+#include <future>
+
 #include "backend/fake/fake_app.h"
 #include "backend/fake/fake_launcher.h"
 #include "commands/command_table.h"
@@ -56,8 +58,18 @@ TEST_F(CoreClient, AJsonBodyIsAnAnswerWhateverTheStatus) {
 
 TEST_F(CoreClient, NoListenerAndAHangingCoreAreNoAnswer) {
   ASSERT_FALSE(sim_denetim(port, "POST", "/_sim/askida", {{"acik", true}}).is_null());
-  auto hung = core_health();  // ends with the 3-second time-out
-  EXPECT_FALSE(hung.ok());
+  // The core takes the request and holds it: the call gives up when 3 seconds of its clock have passed.
+  VirtualClock clock;
+  auto hung = std::async(std::launch::async, [&] { return core_health(&clock); });
+  ASSERT_TRUE(bekle([&] {
+    auto kayit = sim_denetim(port, "GET", "/_sim/kayit?yol=/health");
+    return kayit.is_object() && !kayit["istekler"].empty();
+  }));
+  clock.advance(kCoreCallTimeout - Millis{1});
+  EXPECT_EQ(hung.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "gave up early";
+  clock.advance(Millis{1});
+  ASSERT_EQ(hung.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_FALSE(hung.get().ok());
   testing_only::agent_portunu_ayarla(bos_port());
   auto nobody = core_health();
   EXPECT_FALSE(nobody.ok());

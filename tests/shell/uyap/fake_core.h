@@ -1,6 +1,6 @@
 #pragma once
 // A stand-in core for the watcher tests: answers GET /health with whatever body the test sets and records
-// every POST it receives. A minimal HTTP/1.1 server (one request per connection, answered with
+// every POST it receives; POSTs to a path the test hangs are recorded and then held without an answer. A minimal HTTP/1.1 server (one request per connection, answered with
 // "Connection: close"), listening on 127.0.0.1 on a port the system picks; it stops with the object.
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <condition_variable>
 #include <mutex>
@@ -44,6 +45,7 @@ class FakeCore {
   ~FakeCore() {
     (void)!::write(wake_[1], "x", 1);
     thread_.join();
+    for (int fd : held_) ::close(fd);
     ::close(listener_);
     ::close(wake_[0]);
     ::close(wake_[1]);
@@ -55,6 +57,45 @@ class FakeCore {
   void set_health(std::string body) {
     std::lock_guard lock(mu_);
     health_ = std::move(body);
+  }
+  // From now on POSTs to `path` get no answer until release().
+  void hang(const std::string& path) {
+    std::lock_guard lock(mu_);
+    hung_path_ = path;
+  }
+  // Answers every held request and stops holding.
+  void release() {
+    std::vector<int> held;
+    {
+      std::lock_guard lock(mu_);
+      hung_path_.clear();
+      held.swap(held_);
+    }
+    for (int fd : held) {
+      send_reply(fd, "{}");
+      ::close(fd);
+    }
+  }
+  // Held requests whose client is still waiting (has not closed its end).
+  size_t held_open() {
+    std::lock_guard lock(mu_);
+    size_t n = 0;
+    for (int fd : held_) {
+      pollfd p{fd, POLLIN, 0};
+      char c;
+      const bool gone = ::poll(&p, 1, 0) > 0 && ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+      if (!gone) ++n;
+    }
+    return n;
+  }
+  // Waits (in real time, bounded) until every held client has given up.
+  bool wait_held_given_up() {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (held_open() > 0) {
+      if (std::chrono::steady_clock::now() >= give_up) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
   }
   int health_count() {
     std::lock_guard lock(mu_);
@@ -89,8 +130,7 @@ class FakeCore {
       if (fds[1].revents != 0) return;
       const int conn = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
       if (conn < 0) continue;
-      answer(conn);
-      ::close(conn);
+      if (!answer(conn)) ::close(conn);
     }
   }
 
@@ -115,13 +155,20 @@ class FakeCore {
     return {};
   }
 
-  void answer(int conn) {
+  static void send_reply(int conn, const std::string& reply) {
+    const std::string response = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                                 std::to_string(reply.size()) + "\r\nConnection: close\r\n\r\n" + reply;
+    (void)!::send(conn, response.data(), response.size(), MSG_NOSIGNAL);
+  }
+
+  // Answers one request; returns true when it holds the connection instead (a hung path).
+  bool answer(int conn) {
     std::string data;
     char buf[4096];
     size_t head_end;
     while ((head_end = data.find("\r\n\r\n")) == std::string::npos) {
       const ssize_t n = ::read(conn, buf, sizeof buf);
-      if (n <= 0) return;
+      if (n <= 0) return false;
       data.append(buf, static_cast<size_t>(n));
     }
     const std::string head = data.substr(0, head_end);
@@ -130,7 +177,7 @@ class FakeCore {
     const size_t length = std::stoul("0" + header_value(head, "Content-Length", has_length));
     while (body.size() < length) {
       const ssize_t n = ::read(conn, buf, sizeof buf);
-      if (n <= 0) return;
+      if (n <= 0) return false;
       body.append(buf, static_cast<size_t>(n));
     }
     const size_t sp1 = head.find(' ');
@@ -148,11 +195,14 @@ class FakeCore {
         std::string pair = header_value(head, "X-MRV-Pair", has_pair);
         posts_.push_back({path, has_pair ? pair : "<none>", body});
         cv_.notify_all();
+        if (!hung_path_.empty() && path == hung_path_) {
+          held_.push_back(conn);
+          return true;
+        }
       }
     }
-    const std::string response = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                                 std::to_string(reply.size()) + "\r\nConnection: close\r\n\r\n" + reply;
-    (void)!::send(conn, response.data(), response.size(), MSG_NOSIGNAL);
+    send_reply(conn, reply);
+    return false;
   }
 
   int listener_ = -1;
@@ -164,6 +214,8 @@ class FakeCore {
   std::string health_ = "{}";
   int health_count_ = 0;
   std::vector<ReceivedPost> posts_;
+  std::string hung_path_;
+  std::vector<int> held_;
 };
 
 }  // namespace lunvar::testing

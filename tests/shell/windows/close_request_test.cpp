@@ -6,6 +6,7 @@
 #include "config/app_config.h"
 #include "core/agent_port.h"
 #include "windows/close_request.h"
+#include "uyap/fake_core.h"
 #include "windows/loopback_core.h"
 
 namespace lunvar {
@@ -102,6 +103,23 @@ TEST_F(CloseRequest, UyapClosesWhileTheCoreIsDown) {
   EXPECT_TRUE(app.request_close("uyap"));
   EXPECT_FALSE(app.window_exists("uyap"));
   app.stop_tasks();  // the notice task ended after its failed health request
+}
+
+// The core takes the close notice and never answers: the notice gives up when 3 seconds of the shell's
+// clock have passed, not before.
+TEST_F(CloseRequest, TheCloseNoticeGivesUpAfterThreeSeconds) {
+  testing::FakeCore core;
+  testing_only::agent_portunu_ayarla(static_cast<uint16_t>(core.port()));
+  core.set_health(R"({"pair_token":"P"})");
+  core.hang("/uyap/kapat");
+  ASSERT_TRUE(app.create_window(uyap_window()));
+  EXPECT_TRUE(app.request_close("uyap"));
+  ASSERT_TRUE(core.wait_for_posts("/uyap/kapat", 1));
+  clock.advance(Millis{2999});
+  EXPECT_EQ(core.held_open(), 1u);
+  clock.advance(Millis{1});
+  EXPECT_TRUE(core.wait_held_given_up());
+  app.stop_tasks();
 }
 
 }  // namespace
