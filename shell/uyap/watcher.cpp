@@ -1,6 +1,11 @@
 #include "uyap/watcher.h"
 
+#include <condition_variable>
 #include <cstdio>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 
 #include "config/app_config.h"
 #include "core/core_client.h"
@@ -23,9 +28,43 @@ void pencere_bildir(AppHandle& app, std::stop_token stop, const std::string& pai
                     std::move(stop));
 }
 
-// Brings the main window forward without waiting for it, then acknowledges the request in a task of its
-// own, also when there is no main window: the core keeps asking until it hears back.
-void one_getir(AppHandle& app, const std::string& pair_token) {
+// The acknowledgements of bring-forward requests go through one worker, one request in flight and at most
+// one waiting (the newest), each with the 3-second time-out: a core that hangs on them can hold up neither
+// the polls nor pile up requests and threads. Nothing is lost by dropping older waiting ones: the core
+// keeps asking until it hears back.
+class OneGetirIsci {
+ public:
+  explicit OneGetirIsci(AppHandle& app) : app_(app) {}
+
+  void iste(const std::string& pair_token) {
+    std::lock_guard lock(mu_);
+    bekleyen_ = pair_token;
+    cv_.notify_all();
+  }
+
+  void calis(std::stop_token stop) {
+    for (;;) {
+      std::string pair_token;
+      {
+        std::unique_lock lock(mu_);
+        if (!cv_.wait(lock, stop, [this] { return bekleyen_.has_value(); })) return;
+        pair_token = std::move(*bekleyen_);
+        bekleyen_.reset();
+      }
+      (void)core_bildir(kOneGetirTemizle, pair_token, std::nullopt, kCoreCallTimeout, &app_.clock(), stop);
+    }
+  }
+
+ private:
+  AppHandle& app_;
+  std::mutex mu_;
+  std::condition_variable_any cv_;
+  std::optional<std::string> bekleyen_;
+};
+
+// Brings the main window forward without waiting for it, then hands the acknowledgement to the worker, also
+// when there is no main window: the core keeps asking until it hears back.
+void one_getir(AppHandle& app, OneGetirIsci& isci, const std::string& pair_token) {
   app.run_on_main([&app] {
     const std::string main(config::kMainWindowLabel);
     if (!app.window_exists(main)) return;
@@ -33,9 +72,7 @@ void one_getir(AppHandle& app, const std::string& pair_token) {
     (void)app.show_window(main);
     (void)app.focus_window(main);
   });
-  app.spawn_task([pair_token](std::stop_token) {
-    (void)core_bildir(kOneGetirTemizle, pair_token, std::nullopt, Millis{0});
-  });
+  isci.iste(pair_token);
 }
 
 void pencereyi_ac(AppHandle& app, std::stop_token stop, const UyapIstegi& istek) {
@@ -61,12 +98,12 @@ void pencereyi_kapat(AppHandle& app, std::stop_token stop, const UyapIstegi& ist
   if (closed && *closed) pencere_bildir(app, stop, istek.pair_token, false);
 }
 
-void uyap_yoklamasi(AppHandle& app, std::stop_token stop) {
+void uyap_yoklamasi(AppHandle& app, std::stop_token stop, OneGetirIsci& isci) {
   auto health = core_health(&app.clock(), stop);
   if (!health) return;
   auto istek = uyap_istegi_oku(*health);
   if (!istek) return;
-  if (istek->pencere_one) one_getir(app, istek->pair_token);
+  if (istek->pencere_one) one_getir(app, isci, istek->pair_token);
   if (istek->open_request) {
     auto exists = ana_izlekte<bool>(app, stop, [&app] { return app.window_exists(kUyapPencereEtiketi); });
     if (exists && !*exists) pencereyi_ac(app, stop, *istek);
@@ -78,8 +115,10 @@ void uyap_yoklamasi(AppHandle& app, std::stop_token stop) {
 }  // namespace
 
 void spawn_uyap_watcher(AppHandle& app) {
-  app.spawn_task([&app](std::stop_token stop) {
-    while (app.clock().sleep_for(kYoklamaAraligi, stop)) uyap_yoklamasi(app, stop);
+  auto isci = std::make_shared<OneGetirIsci>(app);
+  app.spawn_task([isci](std::stop_token stop) { isci->calis(stop); });
+  app.spawn_task([&app, isci](std::stop_token stop) {
+    while (app.clock().sleep_for(kYoklamaAraligi, stop)) uyap_yoklamasi(app, stop, *isci);
   });
 }
 

@@ -1,5 +1,6 @@
 // The watcher's calls to a core that takes their request and never answers: each gives up after 3 seconds
-// of the shell's clock, and the window notice holds the polls up for that long at most.
+// of the shell's clock, the window notice holds the polls up for that long at most, and the bring-forward
+// acknowledgements go one at a time.
 #include <gtest/gtest.h>
 
 #include "watcher_harness.h"
@@ -31,6 +32,25 @@ TEST(CoreCallTimeout, TheWindowNoticeGivesUpAfterThreeSeconds) {
   h.core.release();
   h.poll();  // polling goes on at its pace
   EXPECT_EQ(h.core.health_count(), 2);
+}
+
+// While an acknowledgement hangs, later polls neither wait for it nor start more requests: one is in
+// flight, the newest waits, and it goes when the first gives up after its 3 seconds.
+TEST(CoreCallTimeout, AcknowledgementsGoOneAtATimeEachWithItsTimeOut) {
+  WatcherHarness h;
+  h.core.set_health(R"({"pair_token":"P","pencere_one":true,"uyap":{}})");
+  h.core.hang(kAckPath);
+  h.start();
+  h.poll();  // t = 2 s: the first acknowledgement goes and hangs until 5 s
+  ASSERT_TRUE(h.core.wait_for_posts(kAckPath, 1));
+  h.poll();  // t = 4 s: the request again; it waits behind the first
+  EXPECT_EQ(h.core.posts_to(kAckPath).size(), 1u);
+  h.poll();  // t = 6 s: the first has given up; the waiting one goes and hangs until 9 s
+  ASSERT_TRUE(h.core.wait_for_posts(kAckPath, 2));
+  EXPECT_EQ(h.core.posts_to(kAckPath).size(), 2u);
+  EXPECT_EQ(h.core.health_count(), 3) << "the polls are never held up";
+  h.core.release();
+  h.settle();
 }
 
 }  // namespace

@@ -69,10 +69,10 @@ TEST(MainWindowRequestRepeat, IsAcknowledgedOnEveryPollWhileTheCoreKeepsIt) {
   WatcherHarness h;
   h.core.set_health(R"({"pair_token":"P","pencere_one":true,"uyap":{}})");
   h.start();
-  h.poll();
-  h.poll();
-  h.poll();
-  ASSERT_TRUE(h.core.wait_for_posts(kAckPath, 3));
+  for (size_t i = 1; i <= 3; ++i) {
+    h.poll();
+    ASSERT_TRUE(h.core.wait_for_posts(kAckPath, i));
+  }
   h.core.set_health(R"({"pair_token":"P","uyap":{}})");
   h.poll();
   h.settle();
