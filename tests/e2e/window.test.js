@@ -59,8 +59,9 @@ test('the main window starts hidden, appears when its page calls hazir, hides on
   const hazir = main.findIndex((e) => e.what === 'command' && e.name === 'hazir');
   const shown = main.findIndex((e) => e.what === 'shown');
   assert.ok(hazir > 0, 'the page called hazir');
-  assert.ok(shown > hazir, 'shown only after hazir');
-  assert.ok(main.slice(hazir + 1, shown).every((e) => e.what === 'command'), 'shown at once by hazir');
+  // Which came first at start, hazir or the 6-second safety net, depends on how busy the machine is; that
+  // hazir itself shows the window is checked below on a hidden window, where no net can interfere.
+  assert.ok(shown > 0, 'shown after it was made');
   const drawn = main.findIndex((e, i) => i > shown && e.what === 'drawn');
   assert.ok(drawn > shown);
   t.diagnostic(`process start → hazir → first frame: ${Number(BigInt(main[drawn].t_ns) - shell.started) / 1e6} ms`);
@@ -98,6 +99,16 @@ test('the main window starts hidden, appears when its page calls hazir, hides on
   assert.ok((await shell.trayItem('goster')).ok);
   await shell.waitFor(() => visible(shell, MAIN), 'the main window to come back');
   assert.equal(await inPage(shell, 'return window.__e2eIsaret'), 'aynı sayfa');
+
+  // Hidden again, the window comes back when its page calls hazir, and only then.
+  await shell.close(MAIN);
+  await shell.waitFor(async () => !(await visible(shell, MAIN)), 'the main window to hide again');
+  const hiddenAt = eventsOf(await shell.history(), MAIN).length;
+  assert.equal(await inPage(shell, "return window.__KABUK__.core.invoke('hazir')"), null);
+  await shell.waitFor(() => visible(shell, MAIN), 'hazir to show the window');
+  const later = eventsOf(await shell.history(), MAIN).slice(hiddenAt);
+  const called = later.findIndex((e) => e.what === 'command' && e.name === 'hazir');
+  assert.ok(called >= 0 && later.findIndex((e) => e.what === 'shown') > called, 'shown by hazir');
   assert.equal(await inPage(shell, 'return performance.timeOrigin'), origin);
   const loads = eventsOf(await shell.history(), MAIN).filter((e) => e.what === 'loaded');
   assert.equal(loads.length, 1, 'never reloaded');
