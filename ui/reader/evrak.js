@@ -10,7 +10,7 @@
   var AGAC_SINIRI = 20;
   var EVRAK_UST_SINIR = 50;
   var EVRAK_BEKLEME = 1500;
-  var SATIR_ARASI = 600;
+  var EVRAK_SATIR_ARASI = 600;
   var YAPRAK_EK_BEKLEME = 600;
   var ACMA_TURU = 6;
   var ACMA_TURU_AZAMI = 12;
@@ -285,7 +285,7 @@
           sonuc.atlanan++;
           sonuc.hatalar.push('satır ' + sira + ': ' + _hataMetni(e));
         }
-        await bekle(SATIR_ARASI);
+        await bekle(EVRAK_SATIR_ARASI);
       }
       return sonuc;
     } catch (e) {
@@ -412,7 +412,7 @@
     yakalayiciKur();
     sekmeyeTikla(modal, TUR_KURALI.evraklar.sekme);
     var baglam = modalBaglam(modal);
-    await _tempoBekle(bekleme);
+    await uyapBekle(bekleme);
     modal = acikModal() || modal;
     var panel = sekmePaneli(modal, TUR_KURALI.evraklar.sekme);
     var kok = (panel && _agacKoku(panel)) || _agacKoku(modal);
@@ -477,7 +477,7 @@
           } else {
             var etiket = y.dugum.querySelector(':scope > .dx-treeview-item') || y.dugum;
             gercekTikla(etiket);
-            await _tempoBekle(bekleme + YAPRAK_EK_BEKLEME);
+            await uyapBekle(bekleme + YAPRAK_EK_BEKLEME);
             var y2 = _yakalananBelge;
             if (!y2) throw new Error('indirme bağlantısı ve yanıtı yakalanamadı');
             if (y2.html) throw new Error(OTURUM_DUSTU);
@@ -493,7 +493,7 @@
           sonuc.atlanan++;
           sonuc.hatalar.push('yaprak #' + sonuc.atlanan + ': ' + _hataMetni(e));
         }
-        if (!durdur) await _tempoBekle(0);
+        if (!durdur) await uyapBekle(0);
       }
     } finally {
       kaldir();

@@ -16,8 +16,8 @@
   var MESGUL_AZAMI = 45000;
   var MESGUL_ADIMI = 500;
   var SORGU_ADIMI = 500;
-  var LISTE_DENEME = 12;
-  var LISTE_ARALIGI = 250;
+  var SECENEK_DENEME = 12;
+  var SECENEK_ARALIGI = 250;
   var LISTE_KAPANIS = 200;
   var HAZIRLIK_DENEME = 10;
   var HAZIRLIK_ARALIGI = 1000;
@@ -36,28 +36,6 @@
   var IMZA_METIN_AZAMI = 120;
   var MESGUL_METNI = 'UYAP yanıt vermekte gecikti ve portal hâlâ meşgul; kilitlenmemesi için tarama durduruldu. ' +
     'Sayfa yüklenince yeniden deneyin.';
-
-  // The busy spinner, the paced wait and the deep scan belong to the deep-scan section; until a build has
-  // them, the same rules are applied here.
-  var TEMPO_TABAN = 1500;
-  var TEMPO_OYNAMA = 0.5;
-
-  function _carkVar() {
-    if (typeof carkDonuyorMu === 'function') return carkDonuyorMu();
-    var belgeler = docList();
-    for (var i = 0; i < belgeler.length; i++) {
-      var paneller = belgeler[i].querySelectorAll('.dx-loadpanel');
-      for (var j = 0; j < paneller.length; j++) {
-        if (!paneller[j].classList.contains('dx-state-invisible') && paneller[j].getClientRects().length) return true;
-      }
-    }
-    return false;
-  }
-
-  function _tempoBekle(ms) {
-    if (typeof uyapBekle === 'function') return uyapBekle(ms);
-    return bekle(Math.max(TEMPO_TABAN, Number(ms) || 0) + Math.round(TEMPO_TABAN * TEMPO_OYNAMA * Math.random()));
-  }
 
   function _metinNorm(el) {
     return normalize(_gorunenMetin(el));
@@ -130,9 +108,9 @@
     var dugme = kutu.querySelector('.dx-dropdowneditor-button') ||
       kutu.querySelector('.dx-texteditor-buttons-container') || kutu;
     gercekTikla(dugme);
-    for (var i = 0; i < LISTE_DENEME && !durdur; i++) {
+    for (var i = 0; i < SECENEK_DENEME && !durdur; i++) {
       if (_acikSecenekler().length) return true;
-      await bekle(LISTE_ARALIGI);
+      await bekle(SECENEK_ARALIGI);
     }
     return _acikSecenekler().length > 0;
   }
@@ -207,8 +185,8 @@
       return false;
     }
     gercekTikla(secenek);
-    for (var k = 1; k <= LISTE_DENEME && !durdur; k++) {
-      await bekle(LISTE_ARALIGI);
+    for (var k = 1; k <= SECENEK_DENEME && !durdur; k++) {
+      await bekle(SECENEK_ARALIGI);
       if (normalize(_mevcutDeger(kutu)) === hedef || secenek.classList.contains('dx-list-item-selected')) return true;
       if (k === 6) {
         try { secenek.click(); } catch (e) { /* the checks decide */ }
@@ -218,7 +196,7 @@
     return false;
   }
 
-  function _sorgulaDugmesi() {
+  function _otoSorguDugmesi() {
     var adaylar = document.querySelectorAll(SORGULA_ADAYI);
     for (var i = 0; i < adaylar.length; i++) {
       var d = adaylar[i];
@@ -230,8 +208,8 @@
 
   // A disabled button is no sign of work: the portal disables it until the required fields are filled.
   function _portalMesgul() {
-    if (_carkVar()) return true;
-    var d = _sorgulaDugmesi();
+    if (carkDonuyorMu()) return true;
+    var d = _otoSorguDugmesi();
     return !!(d && _metinNorm(d).indexOf('sorgulaniyor') >= 0);
   }
 
@@ -284,19 +262,19 @@
 
   async function sorgulaVeBekle(azami) {
     azami = Number(azami) > 0 ? Number(azami) : SORGU_AZAMI;
-    if (!_sorgulaDugmesi()) return { ok: false, neden: 'sorgula-dugmesi-yok' };
+    if (!_otoSorguDugmesi()) return { ok: false, neden: 'sorgula-dugmesi-yok' };
     var kapiBasi = Date.now();
     var kapi = await _mesgulKapisi();
     if (kapi === 'durduruldu') return { ok: false, neden: 'durduruldu' };
     if (kapi === 'portal-mesgul') {
-      return { ok: false, neden: 'portal-mesgul', mesgul: true, carkGorunur: _carkVar(), sureMs: Date.now() - kapiBasi };
+      return { ok: false, neden: 'portal-mesgul', mesgul: true, carkGorunur: carkDonuyorMu(), sureMs: Date.now() - kapiBasi };
     }
     // Taken before the click: taken after it, it would measure the new answer and the stale-grid test
     // could never act.
     var bitisOnce = _bitisVar();
     var imzaOnce = satirImzasi();
     var redOnce = _redMesaji();
-    var dugme = _sorgulaDugmesi();
+    var dugme = _otoSorguDugmesi();
     if (!dugme || !gercekTikla(dugme)) return { ok: false, neden: 'tiklanamadi' };
     var basla = Date.now();
     var basladi = false;
@@ -306,9 +284,9 @@
     for (;;) {
       var gecen = Date.now() - basla;
       if (durdur) return { ok: false, neden: 'durduruldu', sureMs: gecen };
-      var d = _sorgulaDugmesi();
+      var d = _otoSorguDugmesi();
       var calisiyor = !!(d && (_metinNorm(d).indexOf('sorgulaniyor') >= 0 || d.classList.contains('dx-state-disabled')));
-      var cark = _carkVar();
+      var cark = carkDonuyorMu();
       if (calisiyor || cark) basladi = true;
       var sayi = document.querySelectorAll(IZGARA_SATIRI).length;
       if (cark) ayni = 0;
@@ -423,7 +401,7 @@
         rapor.hatalar.push(tur + ': seçilemedi · ' + secimTeshisi(turKutusu, tur));
         continue;
       }
-      await _tempoBekle(s.bekleme);
+      await uyapBekle(s.bekleme);
       // The units depend on the type and arrive asynchronously: read anew for every type.
       var birimler = (await secenekleriListele(alanSecici(BIRIM_ETIKETI)))
         .slice(0, Math.max(1, Number(s.birimSiniri) || 0));
@@ -446,7 +424,7 @@
           rapor.hatalar.push(ad + ': seçilemedi · ' + secimTeshisi(birimKutusu, birim));
           continue;
         }
-        await _tempoBekle(s.bekleme);
+        await uyapBekle(s.bekleme);
         var sonuc = await sorgulaVeBekle(SORGU_AZAMI);
         rapor.kombinasyon++;
         if (!sonuc.ok) {
@@ -465,13 +443,9 @@
           turRaporu.okunan += Number(ilk.read) || 0;
           rapor.okunan += Number(ilk.read) || 0;
           rapor.kayit += Number(ilk.saved) || 0;
-          if (s.derin && !durdur) {
-            if (typeof derinTara === 'function') {
-              await derinTara({ limit: DERIN_OTO_SINIRI, bekleme: s.bekleme, evrak: s.evrak });
-            } else rapor.hatalar.push(ad + ': derin tarama bu sürümde yok');
-          }
+          if (s.derin && !durdur) await derinTara({ limit: DERIN_OTO_SINIRI, bekleme: s.bekleme, evrak: s.evrak });
         }
-        if (!durdur) await _tempoBekle(s.bekleme);
+        if (!durdur) await uyapBekle(s.bekleme);
       }
     }
     return rapor;
