@@ -88,6 +88,7 @@ class SahteCekirdek {
       port: url.port,
       basliklar: req.headers(),
       govde,
+      govdeBaytlari: req.postDataBuffer(), // an upload's exact bytes (null without a body)
     };
     kayit.sira = kayit.basliklar['x-test-sira'];
     this.istekler.push(kayit);

@@ -1,0 +1,524 @@
+'use strict';
+// Backup, restore and deletion on the vault page: the export form and its three answers, the restore card's
+// visibility, every bad input of the restore form, the upload with its headers, and the guarded deletion.
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { sayfaTezgahi, ASILI, KOPUK } = require('./harness.js');
+
+const tezgah = sayfaTezgahi();
+before(() => tezgah.baslat());
+after(() => tezgah.bitir());
+
+const DIREKT_KENDI_KART = { bagli: true, servis: false, dogrudan_kart: true, bagli_sahip: 'CN=Ayşe Yılmaz,SERIALNUMBER=1' };
+const ACIK = { unlocked: true };
+const PIN = '482915';
+
+async function yedekSekmesi(o) {
+  await o.page.click('[data-sekme="yedek"]');
+}
+
+async function disaAktarmaAc(o) {
+  await yedekSekmesi(o);
+  await o.page.click('#tamYedekBolum summary');
+}
+
+// The page's own text and everything it logged: a PIN must appear in neither.
+async function sayfaMetni(o) {
+  return o.deger(() => document.documentElement.outerHTML + '\n' + document.body.innerText);
+}
+
+function konsolKaydi(o) {
+  const satirlar = [];
+  o.page.on('console', (m) => satirlar.push(m.text()));
+  return satirlar;
+}
+
+// ---- Export ------------------------------------------------------------------------------------------
+
+test('export: each answer draws its own result line, the PIN is sent once and then cleared', async () => {
+  const yol = '/Users/avukat/Desktop/Lunvar-kasa-20240401.mrvkasa';
+  const durumlar = [
+    {
+      ad: 'bound', cevap: { yol, boyut: 48234496, belge: 128, eimza_bagli: true, eimza_gerekli: false, eimza_neden: null },
+      metin: `Yedek yazıldı: ${yol} (46 MB, 128 belge) — e-imzanıza bağlı: yeni bilgisayarda kartınız + PIN ile açılır.`,
+      sinif: 'renk-ok', kalin: [yol, 'e-imzanıza bağlı'],
+    },
+    {
+      ad: 'not bound, documents unknown', cevap: { yol, boyut: 524288, belge: null, eimza_bagli: false },
+      metin: `Yedek yazıldı: ${yol} (1 MB, ? belge) — e-imzanıza bağlı değil: yeni bilgisayarda yalnız kasa şifresiyle açılır.`,
+      sinif: 'renk-ok', kalin: [yol],
+    },
+    {
+      ad: 'binding required but missing', cevap: { yol, boyut: 1, belge: 3, eimza_gerekli: true },
+      metin: `Uyarı: Yedek yazıldı (${yol}) ama e-imzanıza BAĞLANMADI: kartınızı takıp PIN'inizi girerek yeniden dışa aktarın; aksi hâlde yedek yeni bilgisayarda kartınızla açılmaz.`,
+      sinif: 'renk-uyari', kalin: [yol, 'e-imzanıza BAĞLANMADI'],
+    },
+    {
+      ad: 'binding failed with a reason', cevap: { yol, boyut: 1, belge: 3, eimza_gerekli: true, eimza_neden: 'Kart okunamadı.' },
+      metin: `Uyarı: Yedek yazıldı (${yol}) ama e-imzanıza bağlanamadı: Kart okunamadı.`,
+      sinif: 'renk-uyari', kalin: [yol],
+    },
+    {
+      ad: 'a path that looks like markup stays text', cevap: { yol: '<img src=x>', boyut: 0, belge: 0, eimza_bagli: true },
+      metin: 'Yedek yazıldı: <img src=x> (0 MB, 0 belge) — e-imzanıza bağlı: yeni bilgisayarda kartınız + PIN ile açılır.',
+      sinif: 'renk-ok', kalin: ['<img src=x>', 'e-imzanıza bağlı'],
+    },
+  ];
+  const o = await tezgah.ac({ saglik: ACIK });
+  const konsol = konsolKaydi(o);
+  for (const d of durumlar) {
+    await o.yukle({ saglik: ACIK, hazirla: (c) => c.ayarla('POST /kasa/tam-yedek', d.cevap) });
+    await disaAktarmaAc(o);
+    await o.page.fill('#tamYedekPin', PIN);
+    await o.page.click('#tamYedekBtn');
+    await o.sakin();
+    assert.equal(await o.metin('tamYedekSonuc'), d.metin, d.ad);
+    assert.equal(await o.deger(() => document.getElementById('tamYedekSonuc').className), `sonuc ${d.sinif}`, d.ad);
+    assert.deepEqual(await o.deger(() => [...document.querySelectorAll('#tamYedekSonuc b')].map((b) => b.textContent)), d.kalin, d.ad);
+    assert.equal(await o.deger(() => document.querySelector('#tamYedekSonuc img')), null, d.ad);
+    const istekler = o.cekirdek.istekleri('POST', '/kasa/tam-yedek');
+    assert.equal(istekler.length, 1, d.ad);
+    assert.deepEqual(istekler[0].govde, { pin: PIN }, d.ad);
+    assert.equal(istekler[0].basliklar['x-mrv-pair'], 'esle-1', d.ad);
+    assert.equal(await o.deger(() => document.getElementById('tamYedekPin').value), '', d.ad);
+    assert.equal(await o.etkinMi('tamYedekBtn'), true, d.ad);
+    assert.equal((await sayfaMetni(o)).includes(PIN), false, d.ad);
+  }
+  assert.equal(konsol.some((s) => s.includes(PIN)), false);
+  await o.kapat();
+});
+
+test('export: while it runs the button is disabled and says so; an empty PIN is sent as it is', async () => {
+  const o = await tezgah.ac({ saglik: ACIK, hazirla: (c) => c.ayarla('POST /kasa/tam-yedek', ASILI) });
+  await disaAktarmaAc(o);
+  await o.page.click('#tamYedekBtn');
+  await o.sakin();
+  assert.equal(await o.metin('tamYedekSonuc'), 'Yedek hazırlanıyor… (belge sayısına göre sürebilir)');
+  assert.equal(await o.etkinMi('tamYedekBtn'), false);
+  assert.deepEqual(o.cekirdek.istekleri('POST', '/kasa/tam-yedek')[0].govde, { pin: '' });
+  await o.kapat();
+});
+
+test('export: a 409, a time-out and a lost connection leave the form usable with the PIN cleared', async () => {
+  const durumlar = [
+    { ad: '409', cevap: { durum: 409, govde: { detail: 'Kasa kilitli; yedek için önce kasayı açın.' } }, metin: 'Hata: Kasa kilitli; yedek için önce kasayı açın.' },
+    { ad: '500 without detail', cevap: { durum: 500, govde: 'Internal Server Error' }, metin: 'Hata: HTTP 500' },
+    { ad: 'time-out after 20 minutes', cevap: ASILI, bekle: 1200000, metin: 'Hata: Çekirdek yanıt vermiyor (başlatılıyor olabilir)' },
+    { ad: 'connection refused', cevap: KOPUK, metin: /^Hata: / },
+  ];
+  const o = await tezgah.ac({ saglik: ACIK });
+  for (const d of durumlar) {
+    await o.yukle({ saglik: ACIK, hazirla: (c) => c.ayarla('POST /kasa/tam-yedek', d.cevap) });
+    await disaAktarmaAc(o);
+    await o.page.fill('#tamYedekPin', PIN);
+    await o.page.click('#tamYedekBtn');
+    await o.sakin();
+    if (d.bekle) {
+      await o.ilerle(d.bekle - 1);
+      assert.equal(await o.etkinMi('tamYedekBtn'), false, `${d.ad}: still waiting just before the time-out`);
+      await o.ilerle(1);
+      await o.cekirdek.asililariBirak();
+    }
+    const metin = await o.metin('tamYedekSonuc');
+    if (d.metin instanceof RegExp) assert.match(metin, d.metin, d.ad);
+    else assert.equal(metin, d.metin, d.ad);
+    assert.equal(await o.deger(() => document.getElementById('tamYedekSonuc').className), 'sonuc renk-risk', d.ad);
+    assert.equal(await o.deger(() => document.getElementById('tamYedekPin').value), '', d.ad);
+    assert.equal(await o.etkinMi('tamYedekBtn'), true, d.ad);
+    assert.equal(await o.deger(() => window._kasaSilYedekAlindi), false, d.ad);
+    assert.equal((await sayfaMetni(o)).includes(PIN), false, d.ad);
+  }
+  await o.kapat();
+});
+
+// ---- Restore card visibility ---------------------------------------------------------------------------
+
+test('the restore card shows on the set-up screen, on the lock screen only after "Kartımı kaybettim", never when open', async () => {
+  const o = await tezgah.ac({ saglik: { configured: false } });
+  assert.equal(await o.gorunurMu('geriYukleKart'), true, 'set-up screen');
+  assert.equal(await o.gorunurMu('geriYukleBlok'), false, 'form closed until clicked');
+  await o.page.click('#geriYukleLink');
+  assert.equal(await o.gorunurMu('geriYukleBlok'), true);
+  await o.cevrim(3);
+  assert.equal(await o.gorunurMu('geriYukleBlok'), true, 'the poll keeps an opened form open');
+  await o.page.click('#geriYukleLink');
+  assert.equal(await o.gorunurMu('geriYukleBlok'), false, 'the link toggles');
+  await o.page.click('#geriYukleLink');
+
+  // The screen changes to the lock screen: card and form go away.
+  o.cekirdek.saglik({});
+  o.cekirdek.durum(DIREKT_KENDI_KART);
+  await o.cevrim();
+  assert.deepEqual(await o.ekran(), ['unlock']);
+  assert.equal(await o.gorunurMu('geriYukleKart'), false);
+  await o.ilerle(800);
+  assert.equal(await o.gorunurMu('geriYukleKart'), false, 'the 800 ms check agrees');
+  await o.page.click('#kurtarLink');
+  assert.equal(await o.gorunurMu('geriYukleKart'), true, 'offered to whoever says they have a problem');
+  assert.equal(await o.gorunurMu('geriYukleBlok'), false);
+  await o.page.click('#geriYukleLink');
+  assert.equal(await o.gorunurMu('geriYukleBlok'), true);
+  await o.page.click('#kurtarLink');
+  assert.equal(await o.gorunurMu('geriYukleKart'), false, 'closing the lost-card block hides it');
+  assert.equal(await o.gorunurMu('geriYukleBlok'), false, 'and closes its form');
+  await o.page.click('#kurtarLink');
+  assert.equal(await o.gorunurMu('geriYukleKart'), true);
+
+  o.cekirdek.saglik(ACIK);
+  await o.cevrim();
+  assert.deepEqual(await o.ekran(), ['opened']);
+  assert.equal(await o.gorunurMu('geriYukleKart'), false, 'never on the open screen');
+  await o.ilerle(1600);
+  assert.equal(await o.gorunurMu('geriYukleKart'), false);
+  await o.kapat();
+});
+
+// ---- Restore form ----------------------------------------------------------------------------------------
+
+const YEDEK = Buffer.from('MRVKASA\u0001 şifreli yedek');
+
+async function geriYukleFormu(o) {
+  await o.page.click('#geriYukleLink');
+}
+
+async function dosyaSec(o, buffer = YEDEK, ad = 'kasa.mrvkasa') {
+  await o.page.setInputFiles('#gyDosya', { name: ad, mimeType: 'application/octet-stream', buffer });
+}
+
+async function yontemSec(o, yontem) {
+  await o.page.selectOption('#gyYontem', yontem);
+}
+
+test('restore: every bad input is refused on the page with a clear message and nothing is sent', async () => {
+  const durumlar = [
+    { ad: 'no file', dosya: null, yontem: 'pin', sifre: '1234', hata: 'Önce .mrvkasa dosyasını seçin.' },
+    { ad: 'empty PIN', yontem: 'pin', sifre: '', hata: "Kart PIN'i gerekli." },
+    { ad: 'empty password', yontem: 'sifre', sifre: '', hata: 'Kasa şifresi gerekli.' },
+    { ad: 'PIN of letters', yontem: 'pin', sifre: 'abcd', hata: "Kart PIN'i 4-8 haneli sayıdır. Kasa şifresi girecekseniz yöntemi değiştirin." },
+    { ad: 'PIN with a letter', yontem: 'pin', sifre: '12a45', hata: "Kart PIN'i 4-8 haneli sayıdır. Kasa şifresi girecekseniz yöntemi değiştirin." },
+    { ad: 'PIN of 9 digits', yontem: 'pin', sifre: '123456789', hata: "Kart PIN'i 4-8 haneli sayıdır. Kasa şifresi girecekseniz yöntemi değiştirin." },
+    { ad: 'PIN of 3 digits', yontem: 'pin', sifre: '123', hata: "Kart PIN'i 4-8 haneli sayıdır. Kasa şifresi girecekseniz yöntemi değiştirin." },
+    { ad: 'PIN of spaces', yontem: 'pin', sifre: '    ', hata: "Kart PIN'i 4-8 haneli sayıdır. Kasa şifresi girecekseniz yöntemi değiştirin." },
+    { ad: 'empty file', dosya: Buffer.alloc(0), yontem: 'pin', sifre: '1234', hata: 'Seçilen dosya boş; diğer bilgisayarda aldığınız .mrvkasa dosyasını seçin.' },
+  ];
+  const o = await tezgah.ac({ saglik: { configured: false } });
+  for (const d of durumlar) {
+    await o.yukle({ saglik: { configured: false } });
+    await geriYukleFormu(o);
+    if (d.dosya !== null) await dosyaSec(o, d.dosya || YEDEK);
+    await yontemSec(o, d.yontem);
+    await o.page.fill('#gySifre', d.sifre);
+    await o.page.click('#gyBtn');
+    await o.sakin();
+    assert.equal(await o.metin('gyErr'), d.hata, d.ad);
+    assert.equal(await o.metin('gySonuc'), '', d.ad);
+    assert.equal(await o.deger(() => document.getElementById('gySifre').value), d.sifre, `${d.ad}: the field keeps what was typed`);
+    assert.equal(await o.gorunurMu('geriYukleBlok'), true, d.ad);
+    assert.deepEqual(o.cekirdek.istekleri('POST', '/kasa/tam-geri-yukle'), [], d.ad);
+    assert.equal(await o.etkinMi('gyBtn'), true, d.ad);
+  }
+  await o.kapat();
+});
+
+test('restore: the method sets the label and empties the secret; a numeric password is sent as a password', async () => {
+  const o = await tezgah.ac({ saglik: { configured: false }, hazirla: (c) => c.ayarla('POST /kasa/tam-geri-yukle', { mesaj: 'Tamam', belge: 1, surum: '3' }) });
+  await geriYukleFormu(o);
+  assert.equal(await o.metin('gySifreEtiket'), "Kart PIN'i");
+  await o.page.fill('#gySifre', '1234');
+  await yontemSec(o, 'sifre');
+  assert.equal(await o.metin('gySifreEtiket'), 'Kasa şifresi');
+  assert.equal(await o.deger(() => document.getElementById('gySifre').value), '');
+  await dosyaSec(o);
+  await o.page.fill('#gySifre', '123456789');
+  await o.page.click('#gyBtn');
+  await o.sakin();
+  const [istek] = o.cekirdek.istekleri('POST', '/kasa/tam-geri-yukle');
+  assert.equal(istek.basliklar['x-mrv-yontem'], 'sifre');
+  assert.equal(istek.basliklar['x-mrv-sifre-b64'], Buffer.from('123456789').toString('base64'));
+  assert.equal(istek.basliklar['x-mrv-pin'], undefined);
+  await yontemSec(o, 'pin');
+  assert.equal(await o.metin('gySifreEtiket'), "Kart PIN'i");
+  await o.kapat();
+});
+
+test('restore: the upload carries the file as its body and the secret in its headers', async () => {
+  const durumlar = [
+    { ad: 'card PIN, trimmed', yontem: 'pin', sifre: ' 123456 ', basliklar: { 'x-mrv-yontem': 'pin', 'x-mrv-pin': '123456' }, yok: ['x-mrv-sifre-b64'] },
+    // Header values are Latin-1: a Turkish password travels as the Base64 of its UTF-8 bytes.
+    { ad: 'password with Turkish letters', yontem: 'sifre', sifre: 'Şişli-ğı İ', basliklar: { 'x-mrv-yontem': 'sifre', 'x-mrv-sifre-b64': Buffer.from('Şişli-ğı İ', 'utf8').toString('base64') }, yok: ['x-mrv-pin'] },
+    { ad: 'password with spaces kept', yontem: 'sifre', sifre: ' a b ', basliklar: { 'x-mrv-sifre-b64': Buffer.from(' a b ').toString('base64') }, yok: ['x-mrv-pin'] },
+  ];
+  const o = await tezgah.ac({ saglik: { configured: false } });
+  for (const d of durumlar) {
+    await o.yukle({ saglik: { configured: false }, hazirla: (c) => c.ayarla('POST /kasa/tam-geri-yukle', { mesaj: 'Yedek geri yüklendi.', belge: 12, surum: '2.4.0' }) });
+    await geriYukleFormu(o);
+    await dosyaSec(o);
+    await yontemSec(o, d.yontem);
+    await o.page.fill('#gySifre', d.sifre);
+    let dialog = false;
+    o.page.once('dialog', (x) => { dialog = true; x.dismiss(); });
+    await o.page.click('#gyBtn');
+    await o.sakin();
+    assert.equal(dialog, false, `${d.ad}: no vault here, no question`);
+    const istekler = o.cekirdek.istekleri('POST', '/kasa/tam-geri-yukle');
+    assert.equal(istekler.length, 1, d.ad);
+    const i = istekler[0];
+    assert.equal(i.sorgu, '?yeniden=', d.ad);
+    assert.equal(i.basliklar['content-type'], 'application/octet-stream', d.ad);
+    assert.equal(i.basliklar['x-mrv-pair'], 'esle-1', d.ad);
+    for (const [ad, deger] of Object.entries(d.basliklar)) assert.equal(i.basliklar[ad], deger, `${d.ad}: ${ad}`);
+    for (const ad of d.yok) assert.equal(i.basliklar[ad], undefined, `${d.ad}: no ${ad}`);
+    assert.deepEqual(i.govdeBaytlari, YEDEK, d.ad);
+    assert.equal(await o.metin('gySonuc'), 'Yedek geri yüklendi. (12 belge, sürüm 2.4.0)', d.ad);
+    assert.equal(await o.metin('gyErr'), '', d.ad);
+  }
+  await o.kapat();
+});
+
+test('restore: with a vault here it asks first; cancelling sends nothing, agreeing sends yeniden=1', async () => {
+  const soru = "Bu bilgisayarda kurulu bir kasa var. Yedek onun YERİNE geçecek (mevcut kasa 'eski-…' klasörüne taşınır, silinmez). Devam?";
+  const o = await tezgah.ac({ durum: DIREKT_KENDI_KART, hazirla: (c) => c.ayarla('POST /kasa/tam-geri-yukle', { mesaj: 'Tamam', belge: 1, surum: '2' }) });
+  await o.page.click('#kurtarLink');
+  await geriYukleFormu(o);
+  await dosyaSec(o);
+  await o.page.fill('#gySifre', '1234');
+  let gorulen = '';
+  o.page.once('dialog', (x) => { gorulen = x.message(); x.dismiss(); });
+  await o.page.click('#gyBtn');
+  await o.sakin();
+  assert.equal(gorulen, soru);
+  assert.deepEqual(o.cekirdek.istekleri('POST', '/kasa/tam-geri-yukle'), [], 'cancelled: nothing sent');
+  assert.equal(await o.metin('gyErr'), '');
+  assert.equal(await o.metin('gySonuc'), '');
+  assert.equal(await o.deger(() => document.getElementById('gySifre').value), '1234', 'nothing lost');
+  assert.equal(await o.etkinMi('gyBtn'), true);
+
+  o.page.once('dialog', (x) => x.accept());
+  await o.page.click('#gyBtn');
+  await o.sakin();
+  const istekler = o.cekirdek.istekleri('POST', '/kasa/tam-geri-yukle');
+  assert.equal(istekler.length, 1);
+  assert.equal(istekler[0].sorgu, '?yeniden=1');
+  assert.equal(await o.metin('gySonuc'), 'Tamam (1 belge, sürüm 2)');
+  await o.kapat();
+});
+
+test('restore: a failing health read before the upload is ignored', async () => {
+  const o = await tezgah.ac({ saglik: { configured: false }, hazirla: (c) => c.ayarla('POST /kasa/tam-geri-yukle', { mesaj: 'Tamam', belge: 0, surum: '1' }) });
+  await geriYukleFormu(o);
+  await dosyaSec(o);
+  await o.page.fill('#gySifre', '1234');
+  o.cekirdek.ayarla('GET /health', KOPUK);
+  await o.page.click('#gyBtn');
+  await o.sakin();
+  const istekler = o.cekirdek.istekleri('POST', '/kasa/tam-geri-yukle');
+  assert.equal(istekler.length, 1);
+  assert.equal(istekler[0].sorgu, '?yeniden=');
+  assert.equal(await o.metin('gySonuc'), 'Tamam (0 belge, sürüm 1)');
+  await o.kapat();
+});
+
+test('restore: error answers and transport failures show in the error line and empty the result', async () => {
+  const durumlar = [
+    { ad: '413 with detail', cevap: { durum: 413, govde: { detail: 'Yedek dosyası çok büyük.' } }, hata: 'Yedek dosyası çok büyük.' },
+    { ad: '413 without detail', cevap: { durum: 413, govde: '' }, hata: 'HTTP 413' },
+    { ad: '500 with detail object', cevap: { durum: 500, govde: { detail: { kod: 'YEDEK_BOZUK', mesaj: 'Yedek doğrulanamadı.' } } }, hata: 'Yedek doğrulanamadı.' },
+    { ad: '500 with detail.message', cevap: { durum: 500, govde: { detail: { message: 'internal' } } }, hata: 'internal' },
+    { ad: '500 not JSON', cevap: { durum: 500, govde: '<html>Internal Server Error</html>' }, hata: 'HTTP 500' },
+    { ad: '403 with detail', cevap: { durum: 403, govde: { detail: 'PIN hatalı.' } }, hata: 'PIN hatalı.' },
+    { ad: 'transport failure', cevap: KOPUK, hata: /\S/ },
+  ];
+  const o = await tezgah.ac({ saglik: { configured: false } });
+  for (const d of durumlar) {
+    await o.yukle({ saglik: { configured: false }, hazirla: (c) => c.ayarla('POST /kasa/tam-geri-yukle', d.cevap) });
+    await geriYukleFormu(o);
+    await dosyaSec(o);
+    await o.page.fill('#gySifre', '1234');
+    await o.page.click('#gyBtn');
+    await o.sakin();
+    const hata = await o.metin('gyErr');
+    if (d.hata instanceof RegExp) assert.match(hata, d.hata, d.ad);
+    else assert.equal(hata, d.hata, d.ad);
+    assert.equal(await o.metin('gySonuc'), '', d.ad);
+    assert.equal(await o.deger(() => document.getElementById('gySifre').value), '1234', `${d.ad}: nothing lost`);
+    assert.equal(await o.deger(() => document.getElementById('gyDosya').files.length), 1, d.ad);
+    assert.equal(await o.etkinMi('gyBtn'), true, d.ad);
+  }
+  await o.kapat();
+});
+
+test('restore: a success answer that is not JSON still reads calmly', async () => {
+  const o = await tezgah.ac({ saglik: { configured: false }, hazirla: (c) => c.ayarla('POST /kasa/tam-geri-yukle', { durum: 200, govde: 'OK' }) });
+  await geriYukleFormu(o);
+  await dosyaSec(o);
+  await o.page.fill('#gySifre', '1234');
+  await o.page.click('#gyBtn');
+  await o.sakin();
+  assert.equal(await o.metin('gyErr'), '');
+  assert.equal(await o.metin('gySonuc'), 'Yedek geri yüklendi. (? belge, sürüm ?)');
+  await o.kapat();
+});
+
+test('restore: while the upload runs the result says so, the button waits, and a second press sends nothing', async () => {
+  const o = await tezgah.ac({ saglik: { configured: false }, hazirla: (c) => c.ayarla('POST /kasa/tam-geri-yukle', ASILI) });
+  await geriYukleFormu(o);
+  await dosyaSec(o);
+  await o.page.fill('#gySifre', '1234');
+  await o.page.click('#gyBtn');
+  await o.sakin();
+  assert.equal(await o.metin('gySonuc'), 'Yedek doğrulanıyor ve açılıyor…');
+  assert.equal(await o.etkinMi('gyBtn'), false);
+  await o.deger(() => geriYukle());
+  // No time-out on the upload: ten minutes later it still waits.
+  await o.ilerle(600000);
+  assert.equal(o.cekirdek.istekleri('POST', '/kasa/tam-geri-yukle').length, 1);
+  assert.equal(await o.metin('gySonuc'), 'Yedek doğrulanıyor ve açılıyor…');
+  await o.kapat();
+});
+
+test('restore: a large file is sent as it is, never read into a string first', async () => {
+  const buyuk = Buffer.alloc(3 * 1024 * 1024, 0x5a);
+  // Every way of reading a file into the page throws: the upload must not need any of them.
+  const okumaYasak = () => {
+    window.__okumalar = [];
+    const yasak = (ad) => function () { window.__okumalar.push(ad); throw new Error(`${ad} yasak`); };
+    for (const ad of ['text', 'arrayBuffer', 'stream', 'bytes']) Blob.prototype[ad] = yasak(`Blob.${ad}`);
+    for (const ad of ['readAsText', 'readAsArrayBuffer', 'readAsDataURL', 'readAsBinaryString']) FileReader.prototype[ad] = yasak(`FileReader.${ad}`);
+  };
+  const o = await tezgah.ac({ saglik: { configured: false }, betik: okumaYasak, hazirla: (c) => c.ayarla('POST /kasa/tam-geri-yukle', { mesaj: 'Tamam', belge: 5, surum: '2' }) });
+  await geriYukleFormu(o);
+  await dosyaSec(o, buyuk);
+  await o.page.fill('#gySifre', '1234');
+  await o.page.click('#gyBtn');
+  await o.sakin();
+  assert.deepEqual(await o.deger(() => window.__okumalar), []);
+  const [istek] = o.cekirdek.istekleri('POST', '/kasa/tam-geri-yukle');
+  assert.equal(istek.govdeBaytlari.length, buyuk.length);
+  assert.equal(istek.govdeBaytlari.equals(buyuk), true);
+  assert.equal(await o.metin('gySonuc'), 'Tamam (5 belge, sürüm 2)');
+  await o.kapat();
+});
+
+// ---- Deletion -------------------------------------------------------------------------------------------
+
+async function silmeAc(o) {
+  await yedekSekmesi(o);
+  await o.page.click('#kasaSilBolum summary');
+}
+
+async function silmeDoldur(o, { yazi = '', pin = '', yedeksiz = false }) {
+  await o.page.fill('#kasaSilYazi', yazi);
+  await o.page.fill('#kasaSilKanit', pin);
+  await o.page.setChecked('#kasaSilYedeksiz', yedeksiz);
+}
+
+test('deletion: the button is enabled only by the word, a backup decision and the PIN together', async () => {
+  const durumlar = [
+    { yazi: 'SİL', pin: '1234', yedeksiz: true, etkin: true },
+    { yazi: 'SIL', pin: '1234', yedeksiz: true, etkin: true },
+    { yazi: '  SİL ', pin: '1234', yedeksiz: true, etkin: true },
+    { yazi: 'sil', pin: '1234', yedeksiz: true, etkin: false },
+    { yazi: 'Sil', pin: '1234', yedeksiz: true, etkin: false },
+    { yazi: 'SİLME', pin: '1234', yedeksiz: true, etkin: false },
+    { yazi: 'S İ L', pin: '1234', yedeksiz: true, etkin: false },
+    { yazi: '', pin: '1234', yedeksiz: true, etkin: false },
+    { yazi: 'SİL', pin: '', yedeksiz: true, etkin: false },
+    { yazi: 'SİL', pin: '   ', yedeksiz: true, etkin: false },
+    { yazi: 'SİL', pin: '1234', yedeksiz: false, etkin: false },
+  ];
+  const o = await tezgah.ac({ saglik: ACIK });
+  await silmeAc(o);
+  assert.equal(await o.etkinMi('kasaSilBtn'), false, 'disabled at first');
+  for (const d of durumlar) {
+    await silmeDoldur(o, d);
+    assert.equal(await o.etkinMi('kasaSilBtn'), d.etkin, JSON.stringify(d));
+    if (!d.etkin) {
+      await o.deger(() => { document.getElementById('kasaSilBtn').click(); return kasaSil(); });
+      await o.sakin();
+      assert.deepEqual(o.cekirdek.istekleri('POST', '/kasa/sil'), [], `${JSON.stringify(d)}: a disabled button sends nothing`);
+      assert.equal(await o.metin('kasaSilSonuc'), '', JSON.stringify(d));
+    }
+  }
+  await o.kapat();
+});
+
+test('deletion: any export that wrote the file counts as the backup decision, an export error does not', async () => {
+  const durumlar = [
+    { ad: 'bound', cevap: { yol: '/d/y.mrvkasa', boyut: 1, belge: 1, eimza_bagli: true }, alindi: true },
+    { ad: 'written, binding missing', cevap: { yol: '/d/y.mrvkasa', boyut: 1, belge: 1, eimza_gerekli: true }, alindi: true },
+    { ad: 'written, binding failed', cevap: { yol: '/d/y.mrvkasa', boyut: 1, belge: 1, eimza_neden: 'Kart yok.' }, alindi: true },
+    { ad: 'error', cevap: { durum: 409, govde: { detail: 'Kasa kilitli.' } }, alindi: false },
+  ];
+  const o = await tezgah.ac({ saglik: ACIK });
+  for (const d of durumlar) {
+    await o.yukle({ saglik: ACIK, hazirla: (c) => { c.ayarla('POST /kasa/tam-yedek', d.cevap); c.ayarla('POST /kasa/sil', { ok: true }); } });
+    await disaAktarmaAc(o);
+    await o.page.click('#kasaSilBolum summary');
+    await silmeDoldur(o, { yazi: 'SİL', pin: '1234' });
+    assert.equal(await o.etkinMi('kasaSilBtn'), false, d.ad);
+    await o.page.click('#tamYedekBtn');
+    await o.sakin();
+    await o.ilerle(1000);
+    assert.equal(await o.deger(() => window._kasaSilYedekAlindi), d.alindi, d.ad);
+    assert.equal(await o.etkinMi('kasaSilBtn'), d.alindi, d.ad);
+    if (d.alindi) {
+      await o.page.click('#kasaSilBtn');
+      await o.sakin();
+      assert.deepEqual(o.cekirdek.istekleri('POST', '/kasa/sil')[0].govde, { onay_metni: 'SİL', yedek_karari: 'alindi', pin: '1234' }, d.ad);
+    }
+  }
+  await o.kapat();
+});
+
+test('deletion: success clears the word and the PIN and the set-up screen follows', async () => {
+  const o = await tezgah.ac({ saglik: ACIK });
+  o.cekirdek.ayarla('POST /kasa/sil', () => { o.cekirdek.saglik({ configured: false, unlocked: false }); return { ok: true }; });
+  await silmeAc(o);
+  await silmeDoldur(o, { yazi: ' SIL ', pin: ' 1234 ', yedeksiz: true });
+  await o.page.click('#kasaSilBtn');
+  await o.sakin();
+  const istekler = o.cekirdek.istekleri('POST', '/kasa/sil');
+  assert.equal(istekler.length, 1);
+  assert.deepEqual(istekler[0].govde, { onay_metni: 'SIL', yedek_karari: 'yedeksiz', pin: '1234' });
+  assert.equal(istekler[0].basliklar['x-mrv-pair'], 'esle-1');
+  assert.equal(await o.metin('kasaSilSonuc'), 'Lunvar silindi. Yeni hesabınızla kurulum yapabilirsiniz.');
+  assert.equal(await o.deger(() => document.getElementById('kasaSilSonuc').className), 'sonuc renk-ok');
+  assert.equal(await o.deger(() => document.getElementById('kasaSilYazi').value), '');
+  assert.equal(await o.deger(() => document.getElementById('kasaSilKanit').value), '');
+  assert.equal(await o.etkinMi('kasaSilBtn'), false);
+  assert.deepEqual(await o.ekran(), ['setup']);
+  await o.kapat();
+});
+
+test('deletion: a refusal keeps the word and the decision, clears the PIN and says the vault was not deleted', async () => {
+  const durumlar = [
+    { ad: '403', cevap: { durum: 403, govde: { detail: 'Silme için yalnız e-imza kartı PIN\'i kanıt olarak kabul edilir.' } }, metin: "Kasa SİLİNMEDİ: Silme için yalnız e-imza kartı PIN'i kanıt olarak kabul edilir." },
+    { ad: '403 with detail object', cevap: { durum: 403, govde: { detail: { kod: 'PIN_HATALI', mesaj: 'PIN hatalı.' } } }, metin: 'Kasa SİLİNMEDİ: PIN hatalı.' },
+    { ad: 'time-out', cevap: ASILI, bekle: 120000, metin: 'Kasa SİLİNMEDİ: Çekirdek yanıt vermiyor (başlatılıyor olabilir)' },
+  ];
+  const o = await tezgah.ac({ saglik: ACIK });
+  for (const d of durumlar) {
+    await o.yukle({ saglik: ACIK, hazirla: (c) => c.ayarla('POST /kasa/sil', d.cevap) });
+    await silmeAc(o);
+    await silmeDoldur(o, { yazi: 'SİL', pin: '1234', yedeksiz: true });
+    await o.page.click('#kasaSilBtn');
+    await o.sakin();
+    assert.equal(await o.metin('kasaSilSonuc'), d.bekle ? 'Siliniyor…' : d.metin, d.ad);
+    if (d.bekle) {
+      assert.equal(await o.etkinMi('kasaSilBtn'), false, `${d.ad}: one deletion at a time`);
+      await o.ilerle(d.bekle - 1);
+      assert.equal(await o.metin('kasaSilSonuc'), 'Siliniyor…', d.ad);
+      await o.ilerle(1);
+      await o.cekirdek.asililariBirak();
+      assert.equal(await o.metin('kasaSilSonuc'), d.metin, d.ad);
+    }
+    assert.equal(await o.deger(() => document.getElementById('kasaSilSonuc').className), 'sonuc renk-risk', d.ad);
+    assert.equal(await o.deger(() => document.getElementById('kasaSilYazi').value), 'SİL', d.ad);
+    assert.equal(await o.deger(() => document.getElementById('kasaSilYedeksiz').checked), true, d.ad);
+    assert.equal(await o.deger(() => document.getElementById('kasaSilKanit').value), '', `${d.ad}: the PIN never lingers`);
+    assert.equal(await o.etkinMi('kasaSilBtn'), false, `${d.ad}: a new PIN is needed`);
+    assert.deepEqual(await o.ekran(), ['opened'], d.ad);
+    assert.equal(o.cekirdek.istekleri('POST', '/kasa/sil').length, 1, d.ad);
+  }
+  await o.kapat();
+});
