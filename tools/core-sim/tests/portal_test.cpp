@@ -8,9 +8,12 @@ namespace {
 using namespace core_sim_test;
 
 TEST(Portal, DosyaListesiSayfasi) {
-  const int portal_port = bos_port();
-  auto sim = SimSureci::baslat({.argumanlar = {"--portal-port", std::to_string(portal_port)}});
+  // The system picks the portal's port: a port freed by the test and bound again later could be taken
+  // meanwhile.
+  auto sim = SimSureci::baslat({.argumanlar = {"--portal-port", "0"}});
   ASSERT_NE(sim, nullptr);
+  const int portal_port = sim->saglik()["sim"]["portal_port"].get<int>();
+  ASSERT_GT(portal_port, 0);
   const std::string adres = "http://127.0.0.1:" + std::to_string(portal_port) + "/";
   EXPECT_EQ(sim->saglik()["uyap"]["url"], adres);
   ASSERT_EQ(sim->post("/_sim/uyap/ac", std::string("")).durum, 200);
