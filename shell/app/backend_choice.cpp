@@ -1,6 +1,5 @@
 #include "app/backend_choice.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "backend/posix/posix_launcher.h"
 #include "backend/posix/posix_paths.h"
 #include "config/app_config.h"
+#include "process/cloexec.h"
 #ifdef LUNVAR_HAS_GTK
 #include "backend/gtk/gtk_backend.h"
 #endif
@@ -38,7 +38,7 @@ std::unique_ptr<Backend> headless() {
   app->version = std::string(config::kVersion);
   // Ctrl+C and TERM are exit requests, so the cores are stopped before the process ends: the handler only
   // writes a byte to a pipe, and a thread turns it into the request.
-  if (::pipe2(stop_pipe, O_CLOEXEC) == 0) {
+  if (cloexec_pipe(stop_pipe)) {
     struct sigaction sa {};
     sa.sa_handler = on_stop_signal;
     sigemptyset(&sa.sa_mask);

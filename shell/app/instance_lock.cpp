@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "process/cloexec.h"
+
 namespace lunvar {
 
 namespace {
@@ -18,7 +20,7 @@ constexpr int kBacklog = 128;
 std::atomic<int> KABUK_KILIDI{-1};
 
 Result<int> listen_loopback(uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int fd = cloexec_socket(AF_INET, SOCK_STREAM);
   if (fd < 0) return err(std::strerror(errno));
   const int on = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);

@@ -5,6 +5,7 @@
 
 #include "paths/paths.h"
 #include "process/run_tool.h"
+#include "process/system_tools.h"
 
 namespace lunvar {
 
@@ -13,13 +14,6 @@ constexpr std::string_view kSilinmisEki = " (deleted)";  // what Linux appends t
 
 std::mutex araclar_mu;
 std::optional<SurecAraclari> ayarli_araclar;
-
-std::string ilk_var_olan(std::initializer_list<const char*> yollar) {
-  std::error_code ec;
-  for (const char* y : yollar)
-    if (std::filesystem::exists(y, ec)) return y;
-  return *yollar.begin();
-}
 
 std::string_view kirp(std::string_view s) {
   const auto bosluk = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
@@ -36,12 +30,8 @@ std::optional<std::string> calistir(const std::string& program, const std::vecto
 }  // namespace
 
 SurecAraclari varsayilan_araclar() {
-#ifdef __APPLE__
-  return {"/usr/sbin/lsof", "/bin/ps", "/bin/kill", "pkill", {}};
-#else
-  return {"/usr/bin/lsof", ilk_var_olan({"/usr/bin/ps", "/bin/ps"}), ilk_var_olan({"/usr/bin/kill", "/bin/kill"}),
-          "pkill", "/proc"};
-#endif
+  const SistemAraclari s = sistem_araclari();
+  return {s.lsof, s.ps, s.kill, s.pkill, s.surec_klasoru};
 }
 
 SurecAraclari surec_araclari() {

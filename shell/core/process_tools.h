@@ -24,7 +24,7 @@ struct SurecAraclari {
   std::filesystem::path proc_kok;
 };
 
-// The platform's tools: /usr/sbin/lsof, /bin/ps, /bin/kill on macOS; their Debian locations on Linux.
+// The platform's tools (process/system_tools.h): /usr/sbin/lsof, /bin/ps, /bin/kill on macOS.
 SurecAraclari varsayilan_araclar();
 SurecAraclari surec_araclari();
 

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "process/cloexec.h"
+
 extern char** environ;
 
 namespace lunvar {
@@ -49,7 +51,7 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
 
 Result<ToolOutput> run_tool(const std::string& program, const std::vector<std::string>& args) {
   Pipe out, errp;
-  if (::pipe2(out.fds, O_CLOEXEC) != 0 || ::pipe2(errp.fds, O_CLOEXEC) != 0) return err(std::strerror(errno));
+  if (!cloexec_pipe(out.fds) || !cloexec_pipe(errp.fds)) return err(std::strerror(errno));
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -70,7 +72,13 @@ Result<ToolOutput> run_tool(const std::string& program, const std::vector<std::s
   sigfillset(&all);
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+#ifdef POSIX_SPAWN_CLOEXEC_DEFAULT
+  // Where the system offers it (macOS), the tool gets only its three streams, whatever another thread of the
+  // shell has open at this moment.
+  flags |= POSIX_SPAWN_CLOEXEC_DEFAULT;
+#endif
+  posix_spawnattr_setflags(&attr, flags);
 
   pid_t pid = 0;
   const int rc = ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), environ);

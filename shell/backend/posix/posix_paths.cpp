@@ -2,8 +2,14 @@
 
 #include <unistd.h>
 
+#ifdef __APPLE__
+#include <mach-o/dyld.h>
+#endif
+
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "config/app_config.h"
 #include "paths/paths.h"
@@ -27,12 +33,27 @@ Result<std::filesystem::path> app_local_data_dir() {
   return err("kullanıcı veri klasörü bulunamadı");
 }
 
+#ifdef __APPLE__
+// The path the process was started with, made real (no symbolic links, no "..") so that the folders above it
+// are the bundle's own.
+Result<std::filesystem::path> own_executable() {
+  uint32_t size = 0;
+  (void)_NSGetExecutablePath(nullptr, &size);  // asks for the size
+  std::string buf(size + 1, '\0');
+  if (_NSGetExecutablePath(buf.data(), &size) != 0) return err("çalıştırılabilir dosya yolu alınamadı");
+  char real[PATH_MAX];
+  if (::realpath(buf.c_str(), real) == nullptr) return err(std::strerror(errno));
+  return std::filesystem::path(real);
+}
+#else
+// The kernel's link to the running program, already free of symbolic links.
 Result<std::filesystem::path> own_executable() {
   std::error_code ec;
   auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return err(ec.message());
   return p;
 }
+#endif
 
 Result<std::filesystem::path> resource_path(const std::string& name) {
   auto exe = own_executable();
