@@ -7,6 +7,7 @@
 #include "core/agent_port.h"
 #include "paths/gunluk.h"
 #include "paths/paths.h"
+#include "repair/mac_not.h"
 
 namespace lunvar {
 
@@ -45,10 +46,9 @@ nlohmann::json son_satirlar(const std::filesystem::path& yol) {
 
 nlohmann::json cekirdek_tani(AppHandle&) {
   const auto yol = gunluk_yolu();
-  // The bundle-repair note concerns the macOS application bundle; nothing is noted on other platforms.
   return {{"platform", kPlatform},
           {"port", agent_port()},
-          {"not", ""},
+          {"not", mac_not()},
           {"gunluk_yolu", yol ? yol->string() : std::string()},
           {"gunluk", yol ? son_satirlar(*yol) : nlohmann::json::array()}};
 }
