@@ -2,6 +2,13 @@
 // refusals; and the commands whose bodies live with the windows.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+
 #include "backend/fake/fake_app.h"
 #include "backend/fake/fake_launcher.h"
 #include "commands/command_table.h"
@@ -43,6 +50,21 @@ TEST(CommandTable, HoldsEveryCommandWithItsArgumentsAndWhereItRuns) {
     EXPECT_EQ(c->string_args, row.string_args);
     EXPECT_EQ(c->served, row.served);
   }
+}
+
+// The vault page's calls, read from its sources: each names a command the table holds, so a renamed or
+// dropped registration shows here rather than as a page that silently gets "not found".
+TEST(CommandTable, HoldsEveryCommandTheVaultPageCalls) {
+  const std::regex call(R"(cagir\('([a-z_]+)')");
+  std::set<std::string> called;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(LUNVAR_SOURCE_DIR) / "ui" / "vault")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) called.insert((*it)[1]);
+  }
+  ASSERT_FALSE(called.empty()) << "no call found in the vault page's sources";
+  const CommandTable table = komut_tablosu();
+  for (const auto& name : called) EXPECT_NE(table.find(name), nullptr) << name;
 }
 
 class Dispatch : public ::testing::Test {
