@@ -10,8 +10,8 @@
   var UYAP_JITTER = 0.5;
   var DERIN_VARSAYILAN = { limit: 25, bekleme: 1500, esaslar: null, turler: null, evrak: 0 };
   var DERIN_AZAMI = 200;
-  var LISTE_DENEME = 6;
-  var LISTE_ARALIGI = 800;
+  var DERIN_LISTE_DENEME = 6;
+  var DERIN_LISTE_ARALIGI = 800;
   var PENCERE_YOKLAMA = 200;
   var PENCERE_ASGARI = 5000;
   var KAPANMA_SINIRI = 4000;
@@ -26,7 +26,7 @@
     ".dx-button,[role='button'],div[title],span[title],i[title],[aria-label]";
 
   function carkDonuyorMu() {
-    return _carkVar(docList());
+    return yukPaneliVar(docList());
   }
 
   async function carkiBekle(ms) {
@@ -158,7 +158,7 @@
     }
   }
 
-  function _sorgulaDugmesi(modal) {
+  function _pencereSorgulaDugmesi(modal) {
     var dugmeler = modal.querySelectorAll("button,.dx-button,[role='button'],input[type='button']");
     for (var i = 0; i < dugmeler.length; i++) {
       var d = dugmeler[i];
@@ -181,7 +181,7 @@
         await bekle(bekleme);
         guncel = acikModal() || guncel;
       }
-      var sorgula = _sorgulaDugmesi(guncel);
+      var sorgula = _pencereSorgulaDugmesi(guncel);
       if (sorgula && gercekTikla(sorgula)) {
         await carkiBekle(bekleme);
         await bekle(bekleme);
@@ -210,8 +210,8 @@
     try { await tumunuGosterVeBekle(null); } catch (e) { /* read what is there */ }
 
     var liste = null;
-    for (var deneme = 0; deneme < LISTE_DENEME && !liste && !durdur; deneme++) {
-      if (deneme) await bekle(LISTE_ARALIGI);
+    for (var deneme = 0; deneme < DERIN_LISTE_DENEME && !liste && !durdur; deneme++) {
+      if (deneme) await bekle(DERIN_LISTE_ARALIGI);
       liste = _dosyaListesi();
     }
     if (!liste) {

@@ -151,7 +151,7 @@
   // The grid's load panel: hidden, it stays in the page marked invisible.
   var CARK_SECICI = '.dx-loadpanel';
 
-  function _carkVar(kokler) {
+  function yukPaneliVar(kokler) {
     for (var i = 0; i < kokler.length; i++) {
       try {
         var paneller = kokler[i].querySelectorAll(CARK_SECICI);
@@ -187,7 +187,7 @@
       var simdi = _satirImzasi(kokler);
       if (simdi === onceki) ayni++;
       else { ayni = 0; onceki = simdi; }
-      if (_carkVar(kokler)) continue;
+      if (yukPaneliVar(kokler)) continue;
       if (simdi !== ilk ? ayni >= 1 : ayni >= 2) break;
     }
     return { bulundu: bulundu, degistirildi: true };
