@@ -100,7 +100,7 @@ test('export, Safari approval, deletion and restore on the real page', { skip: S
     const dt = new DataTransfer(); dt.items.add(new File([new Uint8Array(4096).fill(7)], 'kasa.mrvkasa'));
     document.getElementById('gyDosya').files = dt.files;
     const s = document.getElementById('gyYontem'); s.value = 'sifre'; s.dispatchEvent(new Event('change'));
-    ${yaz('gySifre', PAROLA)}`);
+    ${yaz('gySifre', PAROLA)} document.getElementById('geriYukleBlok').scrollIntoView();`);
   await resim(shell, 'vault-restore.png');
   await sayfa(shell, "document.getElementById('gyBtn').click()");
   const geri = await bekle(shell, "const t = document.getElementById('gySonuc').textContent + document.getElementById('gyErr').textContent; return !t.endsWith('…') && t", 'the restore answer');
