@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "backup.h"
+#include "gozlem.h"
 #include "local_https.h"
 #include "process.h"
 #include "routes.h"
@@ -214,7 +215,7 @@ const std::map<std::pair<std::string, std::string>, Isleyici>& tablo() {
       {{"POST", "/uyap/is-sonuc"}, uyap_is_sonuc},
       {{"POST", "/uyap/evrak-bilinen"}, tamam},
       {{"POST", "/uyap/evrak-indir"}, tamam},
-      {{"POST", "/uyap/gozlem/kayit"}, tamam},
+      {{"POST", "/uyap/gozlem/kayit"}, gozlem_kaydi},
       {{"GET", "/eimza5975/durum"}, eimza_durum},
       {{"GET", "/eimza5975/adalet-durum"}, adalet_durum},
       {{"GET", "/eimza5975/siki-durum"}, siki_durum},
