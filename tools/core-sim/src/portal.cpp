@@ -1,19 +1,100 @@
 #include "portal.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 
 namespace core_sim {
 
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kHtml = "text/html; charset=utf-8";
+
+// Where the demo finds the grid library: MRV_SIM_PORTAL_LIB, else the project's npm packages.
+fs::path kutuphane_kok() {
+  if (const char* yol = std::getenv("MRV_SIM_PORTAL_LIB"); yol && *yol) return yol;
+  return CORE_SIM_PORTAL_LIB;
+}
+
+struct Kutuphane {
+  std::string_view onek;  // address prefix
+  std::string_view klasor;  // folder under the npm packages
+};
+constexpr Kutuphane kKutuphaneler[] = {
+    {"/lib/jquery/", "jquery/dist"},
+    {"/lib/dx/", "devextreme-dist"},
+};
+
+std::string_view icerik_turu(const fs::path& yol) {
+  const auto uzanti = yol.extension().string();
+  if (uzanti == ".js") return "text/javascript; charset=utf-8";
+  if (uzanti == ".css") return "text/css; charset=utf-8";
+  if (uzanti == ".woff2") return "font/woff2";
+  if (uzanti == ".woff") return "font/woff";
+  if (uzanti == ".ttf") return "font/ttf";
+  if (uzanti == ".svg") return "image/svg+xml";
+  return "application/octet-stream";
+}
+
+// The file an address names inside a library folder; nothing for a path that would leave the folder.
+std::optional<fs::path> kutuphane_dosyasi(const std::string& adres) {
+  for (const auto& k : kKutuphaneler) {
+    if (!adres.starts_with(k.onek)) continue;
+    const std::string kalan = adres.substr(k.onek.size());
+    if (kalan.empty() || kalan.find("..") != std::string::npos || kalan.find('\\') != std::string::npos) return {};
+    std::error_code hata;
+    const fs::path klasor = fs::weakly_canonical(kutuphane_kok() / k.klasor, hata);
+    if (hata) return {};
+    const fs::path dosya = fs::weakly_canonical(klasor / kalan, hata);
+    if (hata) return {};
+    const auto goreli = dosya.lexically_relative(klasor);
+    if (goreli.empty() || goreli.begin()->string() == "..") return {};
+    if (!fs::is_regular_file(dosya, hata)) return {};
+    return dosya;
+  }
+  return {};
+}
+
+}  // namespace
+
+bool portal_kutuphanesi_var() {
+  return kutuphane_dosyasi("/lib/dx/js/dx.all.js").has_value() &&
+         kutuphane_dosyasi("/lib/jquery/jquery.min.js").has_value();
+}
+
 void portal_kur(httplib::Server& sunucu) {
   sunucu.new_task_queue = [] { return new httplib::ThreadPool(4); };
   const auto sayfa = [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(std::string(portal_sayfasi()), "text/html; charset=utf-8");
+    res.set_content(std::string(portal_sayfasi()), std::string(kHtml));
   };
   sunucu.Get("/", sayfa);
   sunucu.Get("/index.html", sayfa);
+  sunucu.Get("/dosya-sorgulama.html", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(sorgu_sayfasi()), std::string(kHtml));
+  });
+  sunucu.Get("/dosya-sorgulama.js", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(sorgu_betigi()), "text/javascript; charset=utf-8");
+  });
+  sunucu.Get(R"(/lib/.*)", [](const httplib::Request& req, httplib::Response& res) {
+    const auto dosya = kutuphane_dosyasi(req.path);
+    std::ifstream girdi;
+    if (dosya) girdi.open(*dosya, std::ios::binary);
+    if (!dosya || !girdi.is_open()) {
+      res.status = 404;
+      res.set_content("yok", "text/plain; charset=utf-8");
+      return;
+    }
+    std::string govde((std::istreambuf_iterator<char>(girdi)), std::istreambuf_iterator<char>());
+    res.set_header("Cache-Control", "max-age=3600");
+    res.set_content(std::move(govde), std::string(icerik_turu(*dosya)));
+  });
   sunucu.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    res.set_content("<!doctype html><title>Bulunamadı</title><p>Sayfa bulunamadı.</p>",
-                    "text/html; charset=utf-8");
+    res.set_content("<!doctype html><title>Bulunamadı</title><p>Sayfa bulunamadı.</p>", std::string(kHtml));
   });
 }
 

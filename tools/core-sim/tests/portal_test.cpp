@@ -50,4 +50,35 @@ TEST(Portal, PortuDoluysaPortalsizSurer) {
   EXPECT_NE(sim->stderr_metni().find("kullanılamıyor"), std::string::npos);
 }
 
+
+TEST(Portal, DosyaSorgulamaIzgaraKutuphanesiyle) {
+  const int portal_port = bos_port();
+  auto sim = SimSureci::baslat({.argumanlar = {"--portal-port", std::to_string(portal_port)}});
+  ASSERT_NE(sim, nullptr);
+  httplib::Client c("127.0.0.1", portal_port);
+  const auto sayfa = c.Get("/dosya-sorgulama.html");
+  ASSERT_TRUE(sayfa);
+  EXPECT_EQ(sayfa->status, 200);
+  for (const char* parca : {"/lib/jquery/jquery.min.js", "/lib/dx/js/dx.all.js", "/dosya-sorgulama.js", "Dosya Sorgulama"})
+    EXPECT_NE(sayfa->body.find(parca), std::string::npos) << parca;
+  const auto betik = c.Get("/dosya-sorgulama.js");
+  ASSERT_TRUE(betik);
+  EXPECT_EQ(betik->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
+  EXPECT_NE(betik->body.find("dxDataGrid"), std::string::npos);
+  EXPECT_NE(betik->body.find("2024/1187"), std::string::npos);
+  // The library comes from the installed packages; nothing outside their folders is served.
+  const auto kutuphane = c.Get("/lib/dx/js/dx.all.js");
+  ASSERT_TRUE(kutuphane);
+  if (kutuphane->status == 200) {
+    EXPECT_EQ(kutuphane->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
+    EXPECT_GT(kutuphane->body.size(), 100000u);
+  }
+  for (const char* kotu : {"/lib/dx/../jquery/package.json", "/lib/dx/%2e%2e/%2e%2e/package.json", "/lib/x/a.js",
+                           "/lib/jquery/../../package.json"}) {
+    const auto y = c.Get(kotu);
+    ASSERT_TRUE(y) << kotu;
+    EXPECT_EQ(y->status, 404) << kotu;
+  }
+}
+
 }  // namespace
