@@ -31,9 +31,9 @@ function sayacliKopya() {
   try {
     core.durum.mod = 'cekim';
     const context = await browser.newContext({ viewport: { width: 1180, height: 820 } });
-    await context.addInitScript({ content: startupScript(core.port, core.durum.token, sayacliKopya()) });
+    await context.addInitScript({ content: startupScript(core.port, core.durum.token, process.env.SAYACSIZ ? READER : sayacliKopya()) });
     const page = await context.newPage();
-    await page.goto(portal.url(`/dx-liste.html?n=${DOSYA}&anim=0`), { timeout: 120000 });
+    await page.goto(portal.url(`/dx-liste.html?n=${DOSYA}&anim=${process.env.ANIM || 0}`), { timeout: 120000 });
     await page.waitForSelector('.dx-data-row');
     await page.waitForFunction(() => !!document.getElementById('mrv-uyap-btn'));
     core.durum.komutlar.push({ derin: { limit: DOSYA, bekleme: 600, turler: ['taraflar'] } });
@@ -43,6 +43,7 @@ function sayacliKopya() {
     const duvar = rapor.zaman - t0;
     const sayac = await page.evaluate(() => window.__sayac);
     const sonuc = rapor.govde.sonuc;
+    if (!sonuc.ok) throw new Error('tarama başarısız: ' + JSON.stringify(sonuc));
     const kendi = duvar - sayac.bekleme - sayac.ajan;
     console.log(`derin tarama: ${sonuc.dosya} dosya, ${sonuc.toplam.taraflar} taraf satırı, ${sonuc.hatalar.length} uyarı`);
     console.log(`duvar süresi ${(duvar / 1000).toFixed(1)} s; beklemeler ${(sayac.bekleme / 1000).toFixed(1)} s; ` +
