@@ -154,3 +154,55 @@ test('without an open detail window the job fails with the instruction, and touc
   assert.equal(sonuc.error, 'Önce bir dosyanın detayını açın (Evrak sekmesi).');
   assert.equal(await durumMetni(page), 'Evrak: Önce bir dosyanın detayını açın (Evrak sekmesi).');
 });
+
+// The older layout: a table of documents with links, in a plain detail window.
+const TABLOLU = '<!doctype html><html lang="tr"><head><meta charset="utf-8"></head><body>' +
+  '<div class="modal show" role="dialog" style="display:block"><h4 class="modal-title">ANKARA 2. İŞ MAHKEMESİ — 2024/903</h4>' +
+  '<ul class="nav-tabs"><li><a href="#evrak" data-toggle="tab">Evraklar</a></li></ul>' +
+  '<div class="tab-pane" id="evrak"><table><thead><tr><th>Evrak Türü</th><th>Evrak Tarihi</th><th>İşlem</th></tr></thead><tbody>' +
+  '<tr><td>Dilekçe</td><td>01.02.2024</td><td><a href="/belge?id=B" download="dilekce.pdf">indir</a></td></tr>' +
+  '<tr><td>Bilirkişi Raporu</td><td>02.02.2024</td><td><a href="#" data-url="/belge?id=C">aç</a></td></tr>' +
+  '<tr><td>Büyük</td><td>03.02.2024</td><td><span onclick="indir(\'/belge?id=E\')">aç</span></td></tr>' +
+  '<tr><td>Boş</td><td>04.02.2024</td><td><a href="/belge?id=F">aç</a></td></tr>' +
+  '<tr><td>Hatalı</td><td>05.02.2024</td><td><a href="/belge?id=G">aç</a></td></tr>' +
+  '<tr><td>Oturum</td><td>06.02.2024</td><td><a href="/belge?id=H">aç</a></td></tr>' +
+  '<tr><td>Bağlantısız</td><td>07.02.2024</td><td>—</td></tr>' +
+  '</tbody></table></div></div></body></html>';
+
+async function tabloluAc() {
+  portal.addPage('/tablolu.html', TABLOLU);
+  ({ context, page } = await readerPage(browser, core, { clock: 'durur' }));
+  await page.goto(portal.url('/tablolu.html'));
+  await page.waitForSelector('#mrv-uyap-btn');
+}
+
+test('a table of documents: links, data-url and onclick paths fetched; each bad row reported, the rest stored', async () => {
+  await tabloluAc();
+  await komutla(page, core, { evrak_indir: { sinir: 80 } });
+  const sonuc = await raporuBekle('evrak');
+  assert.equal(sonuc.ok, true, sonuc.error);
+  assert.equal(sonuc.esasNo, '2024/903');
+  assert.equal(sonuc.indirilen, 2);
+  assert.equal(sonuc.atlanan, 5);
+  assert.deepEqual(sonuc.hatalar, [
+    'satır 3: dosya çok büyük (25 MB)',
+    'satır 4: boş dosya',
+    'satır 5: portal 500',
+    'satır 6: portal dosya yerine sayfa döndü (oturum düşmüş olabilir)',
+    'satır 7: indirme bağlantısı bulunamadı',
+  ]);
+  const saklanan = core.cagrilar('/uyap/evrak-indir', 'POST').map((k) => k.govde);
+  assert.deepEqual(saklanan.map((g) => [g.ad, g.mime, g.boyut, g.esasNo, g.birim, g.kunye.evrakTuru]), [
+    ['dilekce.pdf', 'application/pdf', 16, '2024/903', 'ANKARA 2. İŞ MAHKEMESİ', 'Dilekçe'],
+    ['Bilirkişi_Raporu-02.02.2024', 'image/jpeg', 12, '2024/903', 'ANKARA 2. İŞ MAHKEMESİ', 'Bilirkişi Raporu'],
+  ]);
+  assert.equal(await durumMetni(page), '2 evrak kasanıza indirildi · 5 atlandı');
+});
+
+test('a limit of 0 still downloads one document', async () => {
+  await tabloluAc();
+  await komutla(page, core, { evrak_indir: { sinir: 0 } });
+  const sonuc = await raporuBekle('evrak');
+  assert.equal(sonuc.indirilen, 1);
+  assert.deepEqual(istenen, ['B']);
+});
