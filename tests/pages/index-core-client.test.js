@@ -58,7 +58,9 @@ test('with a bridge the core address comes from "agent_taban", asked once per lo
 
 test('the pair header is sent only after a health answer carried "pair_token"', async () => {
   const o = await tezgah.ac({ saglik: { pair_token: undefined } });
-  const esler = () => o.cekirdek.istekler.map((i) => `${i.yol} ${i.basliklar['x-mrv-pair'] || '-'}`);
+  // The health probe and the lock-screen status (the vault list and the card following ask the core too).
+  const esler = () => o.cekirdek.istekler.filter((i) => i.yol === '/health' || i.yol === '/eimza5975/durum')
+    .map((i) => `${i.yol} ${i.basliklar['x-mrv-pair'] || '-'}`);
   assert.deepEqual(esler(), ['/health -', '/eimza5975/durum -']);
   await o.cevrim();
   assert.deepEqual(esler().slice(2), ['/health -', '/eimza5975/durum -']);

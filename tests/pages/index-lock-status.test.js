@@ -159,6 +159,8 @@ test('the lock-screen evaluation: every branch, its text and whether the PIN can
       // Only what this evaluation records counts (the one at load saw no card-to-vault answer).
       window.__kopruCagrilari.length = 0;
       _kartEsle._son = '';
+      // Each case stands for a fresh appearance of the lock screen, where the PIN field may take the focus.
+      _pinOdaklandi = false;
       document.activeElement.blur();
       const pin = document.getElementById('epin');
       pin.value = '1234';

@@ -199,9 +199,17 @@ function _pinTemizle() {
 function _bilgi(t) {
   _metin($('acBilgi'), t);
 }
+/* The PIN field takes the focus once per appearance of the lock screen, when it first becomes usable,
+   and never from a field the lawyer is typing in: the 3-second poll must not pull the focus back. */
+let _pinOdaklandi = false;
 function _pinOdakla() {
+  if (_pinOdaklandi) return;
   const p = $('epin');
-  if (p && document.activeElement !== p) p.focus();
+  if (!p || p.disabled) return;
+  _pinOdaklandi = true;
+  const a = document.activeElement;
+  if (a && a !== p && a.matches && a.matches('input, textarea, select')) return;
+  if (document.activeElement !== p) p.focus();
 }
 /* The e-mail + SMS block that this evaluation opened by itself closes once the card path is ready. */
 function _kendiAcilanBlokKapat() {
@@ -226,7 +234,7 @@ function _kurtarmaKendiliginden(d) {
   }
 }
 
-async function eimzaAcDurum() {
+async function _eimzaAcDurumBir() {
   let d = null;
   try {
     d = await j('/eimza5975/durum', { timeoutMs: GET_SURE_MS });
@@ -417,6 +425,9 @@ async function eimzaAcDurum() {
   if (kendi && kendi.cert_serial !== undefined && kendi.cert_serial !== null && kendi.cert_serial !== '') _kartEsle(kendi.cert_serial);
   _pinOdakla();
 }
+// One status request at a time: a call while one runs becomes one more evaluation after it.
+const _eimzaAcDurumTek = tekUcus(_eimzaAcDurumBir);
+function eimzaAcDurum() { return _eimzaAcDurumTek(); }
 eimzaAcDurum._sonDurum = null;
 
 
@@ -426,4 +437,7 @@ sayfaKancasi('saglik', function () {
 });
 sayfaKancasi('profil', function () {
   window._kartImzasi = '';
+});
+sayfaKancasi('ekran', function (yeni) {
+  if (yeni === 'unlock') _pinOdaklandi = false;
 });

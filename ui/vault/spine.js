@@ -18,6 +18,7 @@ const KART_SURE_MS = 120000;
 // Card endpoints wait for a PIN pad, a helper process or Adalet E-imza: two minutes.
 const KART_UCU = /^\/eimza5975\/(unlock|kasa-kur|kasa-bagla|giris-imza|escrow-kurtar)/;
 const ZAMAN_ASIMI_METNI = 'Çekirdek yanıt vermiyor (başlatılıyor olabilir)';
+const GECERSIZ_YANIT_METNI = 'Çekirdek geçersiz yanıt verdi';
 
 // At the 3-second pace: quiet for about 30 s, alarming only after about 3 minutes (the first start
 // after an update can take two minutes before the core listens).
@@ -159,15 +160,30 @@ async function j(path, opts) {
     if (iptal.signal.aborted) throw new Error(ZAMAN_ASIMI_METNI);
     throw new Error(e && e.message ? e.message : String(e));
   }
+  // The time-out runs on through the body: a core that sends its head and stalls is given up too.
+  let govde;
+  try {
+    govde = await r.text();
+  } catch (e) {
+    clearTimeout(zaman);
+    if (iptal.signal.aborted) throw new Error(ZAMAN_ASIMI_METNI);
+    govde = '';
+  }
   clearTimeout(zaman);
   let veri = {};
+  let nesne = false;
   try {
-    const govde = await r.text();
     veri = govde ? JSON.parse(govde) : {};
+    nesne = !!govde && veri !== null && typeof veri === 'object' && !Array.isArray(veri);
   } catch (e) {
     veri = {};
   }
   if (veri === null || veri === undefined) veri = {};
+  if (opts.nesne && !nesne && r.status >= 200 && r.status <= 299) {
+    const hata = new Error(GECERSIZ_YANIT_METNI);
+    hata.durum = r.status;
+    throw hata;
+  }
   if (r.status < 200 || r.status > 299) {
     const d = veri.detail;
     const nesne = d !== null && typeof d === 'object' && !Array.isArray(d);
@@ -185,6 +201,31 @@ async function j(path, opts) {
     throw hata;
   }
   return veri;
+}
+
+/* ----- One request of a kind at a time ----- */
+/* Wraps an async function so that at most one run is in flight. A call while one runs is folded into
+   one more run right after it: a refresh-driven request never overlaps its predecessor (so an older
+   answer cannot land after a newer one), and an event-driven call is never lost. */
+function tekUcus(f) {
+  let calisan = null;
+  let tekrar = false;
+  const sarmal = function () {
+    if (calisan) { tekrar = true; return calisan; }
+    calisan = (async function () {
+      try {
+        do {
+          tekrar = false;
+          await f();
+        } while (tekrar);
+      } finally {
+        calisan = null;
+      }
+    })();
+    return calisan;
+  };
+  sarmal.suruyor = function () { return calisan !== null; };
+  return sarmal;
 }
 
 /* ----- Screens and tabs ----- */
@@ -226,16 +267,23 @@ function _pasifModAdi(mod) {
   return mod === 'bulut_sifreli' ? 'Şifreli Bulut Kasa' : 'Standart mod';
 }
 
+/* Cycles overlap (the probe's time-out is longer than the period), so each probe carries a sequence
+   number and an answer older than the one last applied is dropped, success or failure. */
 async function refresh() {
   await _tabanHazir();
+  const sira = ++refresh._sira;
   let h;
   try {
-    h = await j('/health', { timeoutMs: GET_SURE_MS });
+    // Anything but a JSON object is a broken core, never "no vault".
+    h = await j('/health', { timeoutMs: GET_SURE_MS, nesne: true });
   } catch (e) {
+    if (sira < refresh._uygulanan) return;
+    refresh._uygulanan = sira;
     _saglikHatasi();
     return;
   }
-  if (h === null || typeof h !== 'object') h = {};
+  if (sira < refresh._uygulanan) return;
+  refresh._uygulanan = sira;
   const yerel = !h.web_mode || h.web_mode === 'yerel';
   window._pencerePasif = !!(h.configured && h.unlocked && !yerel);
   window.__mrvSonHealth = h;
@@ -265,6 +313,9 @@ async function refresh() {
   if (kutu) _gorunur(kutu, 'none');
   _kancalariCalistir('saglik', h);
 }
+
+refresh._sira = 0;
+refresh._uygulanan = 0;
 
 function _saglikHatasi() {
   const n = (window.__mrvSaglikHata || 0) + 1;

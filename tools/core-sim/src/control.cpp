@@ -9,6 +9,7 @@
 #include "options.h"
 #include "process.h"
 #include "routes.h"
+#include "vaults.h"
 
 namespace core_sim {
 namespace {
@@ -365,6 +366,10 @@ void denetim_isle(SimDurumu& d, const httplib::Request& req, httplib::Response& 
     json ozet = d.ozet();
     ozet["term_yoksay"] = term_yoksayiliyor();
     json_yanit(res, 200, ozet);
+    return;
+  }
+  if (yol == "kasalar") {
+    kasa_modeli_denetim(d, req, res);
     return;
   }
   if (req.method == "GET" && yol == "kayit") {
