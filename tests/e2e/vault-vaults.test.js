@@ -24,10 +24,12 @@ test('two vaults, a second lawyer\'s card, the open vault', { skip: SKIP }, asyn
   };
   const bekle = (ifade, ne) => shell.waitFor(async () => (await sayfa(ifade)) || false, ne);
 
-  const m = await model({ kasalar: KASALAR, aktif: 'varsayilan', kart: 'varsayilan' });
-  assert.equal(m.ok, true);
   await shell.waitFor(async () => (await shell.window('main'))?.visible, 'the main window to appear');
   await shell.pageReady('main');
+  // The shell starts its core; set the vaults once it answers.
+  await shell.waitFor(async () => { try { return (await core('/health')).configured !== undefined; } catch { return false; } }, 'the core');
+  const m = await model({ kasalar: KASALAR, aktif: 'varsayilan', kart: 'varsayilan' });
+  assert.equal(m.ok, true, JSON.stringify(m));
 
   // The lock screen of Deniz's vault with Deniz's card; both vaults listed.
   await bekle("goster._son === 'unlock' && document.querySelectorAll('#profilListe .kasa-satir').length === 2", 'the list of two vaults');

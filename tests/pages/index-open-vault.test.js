@@ -234,3 +234,15 @@ test('an idle refresh cycle makes no DOM mutation with every feature drawn', asy
   }
   await o.kapat();
 });
+
+test('a tab shows only what its screen and the feature allow: no empty Safari card on "Yedek"', async () => {
+  const o = await tezgah.ac({ saglik: ACIK });
+  await o.page.click('[data-sekme="yedek"]');
+  assert.equal(await o.gorunurMu('guncelleBtn'), true, 'the tab is shown');
+  assert.equal(await o.gorunurMu('safariKart'), false, 'a card its feature keeps hidden stays hidden');
+  assert.equal(await o.gorunurMu('kilitleBtn'), false);
+  await o.page.click('[data-sekme="kasa"]');
+  assert.equal(await o.gorunurMu('kilitleBtn'), true);
+  assert.equal(await o.gorunurMu('guncelKart'), false, 'the locked screens\' update card is not on the open screen');
+  await o.kapat();
+});

@@ -266,6 +266,9 @@ async function _eimzaAcDurumBir() {
   const yabanci = _dogrudanYabanciKart();
   const ayniKisi = !!(yabanci && bagliSahip && _ayniKisiMi(yabanci.sahip, bagliSahip));
   if (yabanci && !ayniKisi) {
+    // Another person's card: no try-anyway offer from an earlier evaluation stays behind.
+    window._zorlaSecim = '';
+    _zorlaKutuKaldir();
     _ikinciKutuKaldir(yabanci.seri);
     _pinTemizle();
     _kilitle();
