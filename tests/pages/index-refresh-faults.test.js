@@ -115,7 +115,8 @@ test('the time-out covers the body: a core that stalls after its head counts as 
   const o = await tezgah.ac({ durum: DIREKT_KENDI_KART, betik: tikaliGovde });
   await o.page.evaluate(() => { window.__tikali = true; });
   await o.page.evaluate(() => {
-    window.__jSonuc = j('/health', { timeoutMs: 4000 }).then(() => 'yanıt', (e) => e.message);
+    window.__jSonuc = null; // stays null while the request is pending
+    j('/health', { timeoutMs: 4000 }).then(() => { window.__jSonuc = 'yanıt'; }, (e) => { window.__jSonuc = e.message; });
   });
   await o.ilerle(4000);
   assert.equal(await o.deger(() => window.__jSonuc), 'Çekirdek yanıt vermiyor (başlatılıyor olabilir)');
