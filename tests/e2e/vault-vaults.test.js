@@ -41,7 +41,8 @@ test('two vaults, a second lawyer\'s card, the open vault', { skip: SKIP }, asyn
 
   // A lawyer with no vault on this computer inserts her card at Deniz's lock screen.
   await model({ kart: { sahip: 'ELA TUNÇ', seri: '7C39E2F0' } });
-  await bekle("!!document.getElementById('ikinciBtn')", 'the second-lawyer box');
+  // The lock screen is evaluated again once the card-to-vault answer names the card a stranger's.
+  await bekle("!!document.getElementById('ikinciBtn') && document.getElementById('acBilgi').textContent.startsWith('Takılı kart bu kasaya ait değil')", 'the second-lawyer box');
   assert.equal(await sayfa("document.getElementById('ikinciBtn').textContent"), 'ELA TUNÇ kasasına geç (bu bilgisayarda ayrı kasa)');
   assert.match(await sayfa("document.getElementById('acBilgi').textContent"), /^Takılı kart bu kasaya ait değil \(ELA TUNÇ\)\./);
   snap = await shell.snapshot('main', artifact('vault-second-lawyer.png'));
