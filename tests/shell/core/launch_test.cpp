@@ -2,6 +2,7 @@
 // launcher's errors; and the recursive copy itself, which follows no link.
 #include <functional>
 
+#include "app/instance_lock.h"
 #include "backend/fake/fake_app.h"
 #include "backend/fake/fake_launcher.h"
 #include "core/core_state.h"
@@ -115,6 +116,22 @@ TEST_F(Launch, SkipsMissingResourcesAndReportsAFailedCopy) {
   ASSERT_TRUE(launch(&err_lines).ok());
   EXPECT_TRUE(err_lines.empty());
   EXPECT_TRUE(fs::is_directory(tmp.path() / "data" / "varliklar" / "tesseract"));
+}
+
+// This process never took the instance lock, as a shell does whose lock another shell holds: its launch
+// must leave a left-over core on the port alone, since only the lock's owner may end cores it did not start.
+TEST_F(Launch, WithoutTheInstanceLockNoLeftOverCoreIsEnded) {
+  CORE_SIM_GEREKLI();
+  ASSERT_FALSE(kilit_tutuluyor());
+  const uint16_t port = bos_port();
+  testing_only::agent_portunu_ayarla(port);
+  EnvVar no_portal("MRV_SIM_PORTAL_PORT", "yok");
+  SimCore left_over(cekirdek_kopyala(tmp.path() / "old"), port);
+  ASSERT_TRUE(left_over.wait_listening());
+  LogFile log(tmp.path() / "kabuk.log");
+  ASSERT_TRUE(spawn_core(app).ok());
+  EXPECT_TRUE(canli(left_over.pid()));
+  EXPECT_EQ(sayisi(log.messages(), "YETİM"), 0);
 }
 
 TEST_F(Launch, ReturnsTheLaunchersErrorText) {
