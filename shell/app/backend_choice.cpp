@@ -51,22 +51,19 @@ std::unique_ptr<Backend> headless() {
       raw->request_exit(0);
     }).detach();
   }
-  std::fprintf(stderr, "[lunvar] masaüstü yok: pencereler ve tepsi bellekte tutuluyor (çıkmak için Ctrl+C)\n");
+  std::fprintf(stderr, "[lunvar] LUNVAR_BACKEND=fake: pencereler ve tepsi bellekte tutuluyor, çizilmiyor (çıkmak için Ctrl+C)\n");
   return app;
 }
 }  // namespace
 
 std::unique_ptr<Backend> secili_arka_uc() {
   const char* choice = std::getenv("LUNVAR_BACKEND");
-  const bool want_fake = choice != nullptr && std::string(choice) == "fake";
+  if (choice != nullptr && std::string(choice) == "fake") return headless();
 #ifdef LUNVAR_HAS_GTK
-  if (!want_fake) {
-    if (auto desktop = gtk::make_backend()) return desktop;  // null when no display can be opened
-  }
+  return gtk::make_backend();  // null when no display can be opened: the start fails
 #else
-  (void)want_fake;
+  return nullptr;
 #endif
-  return headless();
 }
 
 }  // namespace lunvar

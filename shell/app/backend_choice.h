@@ -4,7 +4,7 @@
 #include "runtime/app_handle.h"
 
 namespace lunvar {
-// The desktop backend this build runs on: the real desktop when it was built in and a display is there,
-// else the in-memory backend (LUNVAR_BACKEND=fake forces it).
+// The backend this start runs on: the in-memory one when LUNVAR_BACKEND=fake asks for it, else the real
+// desktop. Null when the desktop was not built in or no display can be opened.
 std::unique_ptr<Backend> secili_arka_uc();
 }  // namespace lunvar

@@ -44,6 +44,10 @@ Status kilidi_al(uint16_t port) {
   return {};
 }
 
+void kilidi_devral(int fd) { KABUK_KILIDI.store(fd); }
+
+int kilit_tanimlayicisi() { return KABUK_KILIDI.load(); }
+
 bool kilit_tutuluyor() { return KABUK_KILIDI.load() >= 0; }
 
 bool port_bos(uint16_t port) {

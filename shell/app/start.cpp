@@ -5,12 +5,11 @@
 #include <csignal>
 #include <cstdio>
 
-#include "app/instance_lock.h"
+#include "app/second_instance.h"
 #include "app/setup_sequence.h"
 #include "commands/command_table.h"
 #include "config/app_config.h"
 #include "config/embedded_assets.h"
-#include "core/agent_port.h"
 #include "core/core_state.h"
 #include "core/stop.h"
 #include "profiles/profile_name.h"
@@ -20,7 +19,7 @@ namespace lunvar {
 
 namespace {
 constexpr size_t kConfigThreadStack = 8 * 1024 * 1024;
-constexpr int kConfigFailedStatus = 101;
+constexpr int kStartFailedStatus = 101;
 
 struct Materialised {
   WindowDesc main_window;
@@ -69,17 +68,19 @@ int kabuk_baslat(const std::vector<std::string>& args, const BackendFactory& mak
   // reset every disposition).
   std::signal(SIGPIPE, SIG_IGN);
   komut_satiri_kur(args);
-  const std::string profil = profil_adi();
-  if (!kilidi_al()) {
-    std::fprintf(stderr, "[lunvar] '%s' profili zaten açık (port %u) — ikinci örnek açılmadı.\n", profil.c_str(),
-                 static_cast<unsigned>(agent_port()));
-    return 0;
-  }
+  if (!kilidi_al_ya_da_bildir(profil_adi())) return 0;
+  return kabuk_baslat_kilitli(args, make_backend);
+}
 
+int kabuk_baslat_kilitli(const std::vector<std::string>& args, const BackendFactory& make_backend) {
+  komut_satiri_kur(args);
+  // A shell that cannot show its windows must not run on: it would start a core and tell it that windows
+  // are open that nobody can see. The in-memory backend is for LUNVAR_BACKEND=fake only.
   std::unique_ptr<Backend> backend = make_backend();
   if (!backend) {
-    std::fprintf(stderr, "Morvena Lunvar penceresi başlatılamadı: masaüstü açılamadı\n");
-    return kConfigFailedStatus;
+    std::fprintf(stderr, "[lunvar] Morvena Lunvar başlatılamadı: masaüstü açılamadı (ekran yok ya da bağlanılamadı); "
+                         "masaüstü olmadan çalıştırmak için LUNVAR_BACKEND=fake\n");
+    return kStartFailedStatus;
   }
   paylasilan_durumu_kaydet();
   Backend& app = *backend;
@@ -91,11 +92,11 @@ int kabuk_baslat(const std::vector<std::string>& args, const BackendFactory& mak
   app.set_close_request_handler([&app](const std::string& label) { return pencere_kapatma_istegi(app, label); });
 
   Materialised m;
-  if (!materialise_on_worker(m)) return kConfigFailedStatus;
+  if (!materialise_on_worker(m)) return kStartFailedStatus;
   if (!m.ok) {
     std::fprintf(stderr, "[lunvar] uygulama bağlamı oluşturulurken çöktü (generated application context panicked "
                          "during creation): %s\n", m.error.c_str());
-    return kConfigFailedStatus;
+    return kStartFailedStatus;
   }
   // Whatever asks for the exit, every core the shell started is stopped first, and none starts after.
   app.set_exit_requested_handler([&app] { cikista_cekirdekleri_durdur(app); });

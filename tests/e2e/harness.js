@@ -44,7 +44,9 @@ function sidecarCore() {
 function skipReason() {
   const exe = shellPath();
   if (!fs.existsSync(exe)) return `no shell at ${exe} (set LUNVAR_BUILD or BUILD_DIR)`;
-  if (!fs.readFileSync(exe).includes('LUNVAR_TEST_SOCKET')) {
+  // The process entry execs the shell program beside it, which holds the desktop backend.
+  const program = path.join(path.dirname(exe), 'morvena-lunvar-kabuk');
+  if (!fs.readFileSync(fs.existsSync(program) ? program : exe).includes('LUNVAR_TEST_SOCKET')) {
     return `${exe} has no test hook: configure the build with -DLUNVAR_TEST_HOOK=ON`;
   }
   return null;
@@ -476,5 +478,5 @@ async function coreJson(pathname, init) {
 
 module.exports = {
   startDesktop, startShell, startCoreSim, sidecarCore, skipReason, waitFor, delay, portFree, artifact, PAGES, REPO,
-  desktopPerFile, coreJson,
+  desktopPerFile, coreJson, exited, stopChild, shellPath,
 };

@@ -84,6 +84,9 @@ class TwoShells : public ::testing::Test {
     shell_ = home.dir() / "bin" / "morvena-lunvar";
     std::filesystem::create_directories(shell_.parent_path());
     std::filesystem::copy_file(LUNVAR_SHELL_PATH, shell_);
+    // The process entry execs the shell program beside it once it holds the lock.
+    const auto program = std::filesystem::path(LUNVAR_SHELL_PATH).parent_path() / "morvena-lunvar-kabuk";
+    std::filesystem::copy_file(program, shell_.parent_path() / program.filename());
     ::setenv("LUNVAR_BACKEND", "fake", 1);
     ::setenv("XDG_DATA_HOME", (home.dir() / "data").c_str(), 1);
   }
