@@ -1,8 +1,9 @@
-// Soak of the core supervision with real processes and real time: the core is killed 20 times at random
-// moments — while idle, during a launch (right after the process starts, before the launch returns), and
-// while a health request of the watchdog is in flight — and the run checks that every kill is followed by
-// exactly one new core, that the shell never holds the handle of a core whose end it has seen, and that no
-// core is left when the shell quits.
+// Soak of the core supervision with real processes and real time: the core is killed 100 times at random
+// moments — while idle, during a launch (right after the process starts, before the launch returns), while a
+// health request of the watchdog is in flight, and while a poll of the UYAP watcher is in flight — and the
+// run checks that every kill is followed by exactly one new core, that the shell never holds the handle of a
+// core whose end it has seen, that the shell log stays within its limit, and that no core is left when the
+// shell quits.
 // Usage: core_soak_bench [--olum N] [--hiz K] [--tohum S] [--cekirdek PATH]
 //   --hiz K runs every wait of the shell K times faster (1 = the shell's real timing).
 #include <signal.h>
@@ -23,6 +24,8 @@
 #include "core/launch.h"
 #include "core/stop.h"
 #include "core/watchdog.h"
+#include "paths/gunluk.h"
+#include "uyap/watcher.h"
 #include "core_bench_support.h"
 #include "net/http.h"
 #include "runtime/clock.h"
@@ -33,12 +36,13 @@ using std::chrono::milliseconds;
 
 namespace {
 
-enum class Tur { Bosta, Baslatirken, SaglikSirasinda };
+enum class Tur { Bosta, Baslatirken, SaglikSirasinda, UyapYoklamasi };
 const char* ad(Tur t) {
   switch (t) {
     case Tur::Bosta: return "idle";
     case Tur::Baslatirken: return "during a launch";
     case Tur::SaglikSirasinda: return "health request in flight";
+    case Tur::UyapYoklamasi: return "UYAP poll in flight";
   }
   return "?";
 }
@@ -118,21 +122,26 @@ int slot_pid() {
   return core_process().handle ? core_process().handle->pid() : 0;
 }
 
-void askiya_al(uint16_t port) {
+void sim_post(uint16_t port, const std::string& path, const std::string& body) {
   HttpRequest r;
   r.method = "POST";
-  r.url = "http://127.0.0.1:" + std::to_string(port) + "/_sim/askida";
-  r.body = R"({"acik":true})";
+  r.url = "http://127.0.0.1:" + std::to_string(port) + path;
+  r.body = body;
   r.has_body = true;
   r.headers["Content-Type"] = "application/json";
   r.timeout = milliseconds(2000);
   (void)http_istek(r);
 }
 
+// The core stops answering (its requests stay in flight until the caller's time-out).
+void askiya_al(uint16_t port) { sim_post(port, "/_sim/askida", R"({"acik":true})"); }
+// The core asks for the UYAP window, so the watcher's polls open and announce it.
+void uyap_iste(uint16_t port) { sim_post(port, "/_sim/uyap/ac", "true"); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int olum = std::stoi(bench::secenek(argc, argv, "--olum", "20"));
+  const int olum = std::stoi(bench::secenek(argc, argv, "--olum", "100"));
   const double hiz = std::stod(bench::secenek(argc, argv, "--hiz", "1"));
   const unsigned tohum = static_cast<unsigned>(std::stoul(bench::secenek(argc, argv, "--tohum", std::to_string(std::random_device{}()))));
   rng.seed(tohum);
@@ -168,6 +177,8 @@ int main(int argc, char** argv) {
   // the slot before its reader takes it out; how many cores run at once.
   std::atomic<bool> bitti{false};
   std::atomic<long> ihlal{0}, en_cok_cekirdek{0};
+  std::atomic<uintmax_t> en_buyuk_gunluk{0};
+  const auto gunluk_dosyasi = k.dir() / "kabuk.log";
   std::atomic<double> en_uzun_olu_ms{0};
   std::jthread gozcu([&] {
     int olu_pid = 0;
@@ -193,13 +204,25 @@ int main(int argc, char** argv) {
         olu_pid = 0;
       }
       if (++tur % 20 == 0) {
+        std::error_code ec;
+        const uintmax_t boyut = std::filesystem::file_size(gunluk_dosyasi, ec);
+        if (!ec) en_buyuk_gunluk = std::max(en_buyuk_gunluk.load(), boyut);
         en_cok_cekirdek = std::max<long>(en_cok_cekirdek.load(), static_cast<long>(bench::calisanlar(k.exe()).size()));
       }
       std::this_thread::sleep_for(milliseconds(1));
     }
   });
 
-  // Start as the setup sequence does: watchdog first, then the launch.
+  // The main thread of this program runs the kills; a thread of its own plays the shell's main thread for the
+  // UYAP watcher's window work.
+  std::jthread ana_izlek([&app](std::stop_token st) {
+    while (!st.stop_requested()) {
+      app.pump();
+      std::this_thread::sleep_for(milliseconds(2));
+    }
+  });
+
+  // Start as the setup sequence does: watchdog first, then the launch, then the UYAP watcher.
   app.spawn_task([nobetci](std::stop_token st) { nobetci->calis(st); });
   if (auto h = spawn_core(app); h) {
     cekirdegi_yerlestir(*h);
@@ -207,6 +230,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "spawn_core: %s\n", h.error().c_str());
     return 1;
   }
+  spawn_uyap_watcher(app);
 
   // A core answering, the watchdog's counter back at 0: the state every kill starts from.
   auto sakin = [&](int eski_pid, Clk::time_point since, std::vector<double>* toparlanma) {
@@ -220,7 +244,10 @@ int main(int argc, char** argv) {
           toparlanma->push_back(std::chrono::duration<double>(Clk::now() - since).count());
           kayitli = true;
         }
-        if (nobetci->sayac() == 0) return true;
+        if (nobetci->sayac() == 0) {
+          uyap_iste(k.port());  // a fresh core has forgotten the request; the watcher's polls have work again
+          return true;
+        }
       }
       std::this_thread::sleep_for(milliseconds(20));
     }
@@ -231,13 +258,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // A launch kill comes with the idle kill that causes the launch: 20 kills are 4 such pairs, 5 in flight
-  // and 7 more idle ones.
+  // A launch kill comes with the idle kill that causes the launch: 100 kills are 20 such pairs, 20 with a
+  // watchdog request in flight, 20 with a UYAP poll in flight and 20 more idle ones.
   std::vector<Tur> plan;
-  const int ciftler = olum / 5, ucusta = olum / 4;
+  const int ciftler = olum / 5, ucusta = olum / 5, yoklamada = olum / 5;
   for (int i = 0; i < ciftler; ++i) plan.push_back(Tur::Baslatirken);
   for (int i = 0; i < ucusta; ++i) plan.push_back(Tur::SaglikSirasinda);
-  for (int i = 0; i < olum - 2 * ciftler - ucusta; ++i) plan.push_back(Tur::Bosta);
+  for (int i = 0; i < yoklamada; ++i) plan.push_back(Tur::UyapYoklamasi);
+  for (int i = 0; i < olum - 2 * ciftler - ucusta - yoklamada; ++i) plan.push_back(Tur::Bosta);
   std::shuffle(plan.begin(), plan.end(), rng);
   std::vector<double> toparlanma;
   int yapilan = 0;
@@ -275,6 +303,20 @@ int main(int argc, char** argv) {
         t0 = Clk::now();  // the kill follows within 20–300 ms
         ++yapilan;
         break;
+      case Tur::UyapYoklamasi: {
+        // The core stops answering; the watcher polls every 2 s and each request waits up to 3 s, so a
+        // little over one poll interval later a poll is certainly waiting when the core dies.
+        std::this_thread::sleep_for(milliseconds(rastgele(0, static_cast<int>(15000 / hiz))));
+        const int pid = slot_pid();
+        askiya_al(k.port());
+        const int aralik = static_cast<int>(2000 / hiz);
+        std::this_thread::sleep_for(milliseconds(rastgele(aralik + 50, std::max(aralik + 60, 2900))));
+        t0 = Clk::now();
+        zaman.ekle({false, pid, Tur::UyapYoklamasi, t0});
+        ::kill(pid, SIGKILL);
+        ++yapilan;
+        break;
+      }
     }
     const bool ok = sakin(eski, t0, &toparlanma);
     std::printf("kill %2d (%s): %s\n", yapilan, ad(plan[i]), ok ? "replaced" : "NOT REPLACED");
@@ -285,6 +327,8 @@ int main(int argc, char** argv) {
   // Quit as the tray does: stop the cores, end the runtime.
   cekirdegi_durdur(app);
   app.stop_tasks();
+  ana_izlek.request_stop();
+  ana_izlek.join();
   bitti = true;
   gozcu.join();
   const auto quit = Clk::now();
@@ -296,7 +340,7 @@ int main(int argc, char** argv) {
   const auto olaylar = zaman.kopya();
   int olumler = 0, dogumlar = 0, hatali = 0, son_dogum_pid = 0, yanlis_hedef = 0;
   int arada = -1;  // launches since the last kill; -1 before the first kill
-  int tur_sayisi[3] = {0, 0, 0};
+  int tur_sayisi[4] = {0, 0, 0, 0};
   for (const auto& o : olaylar) {
     if (o.dogum) {
       ++dogumlar;
@@ -313,8 +357,8 @@ int main(int argc, char** argv) {
   if (arada != 1) ++hatali;
 
   std::printf("\ncore soak: seed %u, shell timing x%.0f, core %s\n", tohum, hiz, bench::cekirdek_kaynagi(argc, argv).c_str());
-  std::printf("  kills                         %d (idle %d, during a launch %d, health in flight %d)\n", olumler,
-              tur_sayisi[0], tur_sayisi[1], tur_sayisi[2]);
+  std::printf("  kills                         %d (idle %d, during a launch %d, health in flight %d, UYAP poll in "
+              "flight %d)\n", olumler, tur_sayisi[0], tur_sayisi[1], tur_sayisi[2], tur_sayisi[3]);
   std::printf("  launches                      %d (1 first + %d replacements)\n", dogumlar, dogumlar - 1);
   std::printf("  kills not followed by exactly one new core: %d\n", hatali);
   std::printf("  kills that did not hit the newest core:     %d\n", yanlis_hedef);
@@ -325,8 +369,13 @@ int main(int argc, char** argv) {
   std::printf("  kill → new core answering     min %.2f  median %.2f  max %.2f s\n", bench::yuzdelik(toparlanma, 0),
               bench::yuzdelik(toparlanma, 0.5), bench::yuzdelik(toparlanma, 1));
   std::printf("  cores left after quitting     %zu\n", yetim);
+  // The log is emptied once it is over its limit, before the next line: one line over is the most it holds.
+  constexpr uintmax_t kEnUzunSatir = 4096;
+  const bool gunluk_sinirda = en_buyuk_gunluk <= kGunlukSinir + kEnUzunSatir;
+  std::printf("  largest kabuk.log seen        %ju bytes (limit %ju, emptied before the next line once over)\n",
+              en_buyuk_gunluk.load(), kGunlukSinir);
   const bool basarili = hatali == 0 && yanlis_hedef == 0 && ihlal == 0 && yetim == 0 && en_cok_cekirdek <= 1 &&
-                        olumler == olum;
+                        olumler == olum && gunluk_sinirda;
   std::printf("%s\n", basarili ? "SOAK OK" : "SOAK FAILED");
   return basarili ? 0 : 1;
 }
