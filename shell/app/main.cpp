@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,9 @@ std::string kabuk_programi() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A closed standard error makes the second-instance line a failed write, not a death by signal; the
+  // shell program sets the same for itself.
+  std::signal(SIGPIPE, SIG_IGN);
   lunvar::komut_satiri_kur(std::vector<std::string>(argv, argv + argc));
   if (!lunvar::kilidi_al_ya_da_bildir(lunvar::profil_adi())) return 0;
 

@@ -63,16 +63,17 @@ bool materialise_on_worker(Materialised& m) {
 }  // namespace
 
 int kabuk_baslat(const std::vector<std::string>& args, const BackendFactory& make_backend) {
-  // A launcher that went away leaves our standard error without a reader: a write there must fail as an
-  // error, not end the shell and leave its core running. Children get the default back (the launchers
-  // reset every disposition).
-  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);  // see below
   komut_satiri_kur(args);
   if (!kilidi_al_ya_da_bildir(profil_adi())) return 0;
   return kabuk_baslat_kilitli(args, make_backend);
 }
 
 int kabuk_baslat_kilitli(const std::vector<std::string>& args, const BackendFactory& make_backend) {
+  // A launcher that went away leaves our standard error without a reader: a write there must fail as an
+  // error, not end the shell and leave its core running. Children get the default back (the launchers
+  // reset every disposition).
+  std::signal(SIGPIPE, SIG_IGN);
   komut_satiri_kur(args);
   // A shell that cannot show its windows must not run on: it would start a core and tell it that windows
   // are open that nobody can see. The in-memory backend is for LUNVAR_BACKEND=fake only.
