@@ -1,6 +1,8 @@
 // Entry of the shell program. It is normally started by the process entry (main.cpp) with the instance
 // lock already held; started directly (or by a restart, which runs this program again) it takes the lock
 // itself.
+#include <malloc.h>
+
 #include <string>
 #include <vector>
 
@@ -8,7 +10,16 @@
 #include "app/lock_handover.h"
 #include "app/start.h"
 
+namespace {
+// Blocks from this size up get pages of their own, returned to the system when freed. Left to itself the
+// allocator raises this bound to the largest block freed so far (the decoded icon, a served page), after
+// which such blocks stay in the heap, resident, for the life of the process.
+constexpr int kKendiSayfalari = 128 * 1024;
+}  // namespace
+
 int main(int argc, char** argv) {
+  ::mallopt(M_MMAP_THRESHOLD, kKendiSayfalari);
+  ::mallopt(M_TRIM_THRESHOLD, kKendiSayfalari);
   const std::vector<std::string> args(argv, argv + argc);
   if (lunvar::devredilen_kilidi_al()) return lunvar::kabuk_baslat_kilitli(args, lunvar::secili_arka_uc);
   return lunvar::kabuk_baslat(args, lunvar::secili_arka_uc);

@@ -60,12 +60,9 @@ Result<ServedPage> gomulu_sayfa(const std::string& path) {
 std::string okuyucu_betigi() { return page_text("/uyap-inject.js"); }
 std::string gozlemci_betigi() { return page_text("/uyap-gozlem.js"); }
 
-const std::vector<uint8_t>& varsayilan_simge() {
-  static const std::vector<uint8_t> icon = [] {
-    auto raw = unbrotli(embedded::icon_rgba_brotli());
-    return raw ? std::vector<uint8_t>(raw->begin(), raw->end()) : std::vector<uint8_t>();
-  }();
-  return icon;
+std::vector<uint8_t> varsayilan_simge() {
+  auto raw = unbrotli(embedded::icon_rgba_brotli());
+  return raw ? std::vector<uint8_t>(raw->begin(), raw->end()) : std::vector<uint8_t>();
 }
 
 }  // namespace lunvar

@@ -21,8 +21,9 @@ std::string sayfa_politikasi(const std::string& path);
 // The injected scripts as text.
 std::string okuyucu_betigi();    // uyap-inject.js
 std::string gozlemci_betigi();   // uyap-gozlem.js
-// The default window icon, 512 × 512 RGBA.
-const std::vector<uint8_t>& varsayilan_simge();
+// The default window icon, 512 × 512 RGBA, decoded on each call: its few users take it once and the
+// megabyte is not kept.
+std::vector<uint8_t> varsayilan_simge();
 constexpr int kSimgeBoyutu = 512;
 
 }  // namespace lunvar

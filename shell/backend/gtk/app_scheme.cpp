@@ -1,5 +1,7 @@
 #include "backend/gtk/app_scheme.h"
 
+#include <malloc.h>
+
 #include <string>
 
 #include "backend/gtk/gtk_app.h"
@@ -56,6 +58,9 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
   const std::string path = webkit_uri_scheme_request_get_path(request);
   if (auto page = gomulu_sayfa(path)) {
     serve(request, *page);
+    // The decoded page was copied into the response and is freed: give its pages back now rather than keep
+    // them for the life of the process (the pages are served a handful of times, at start).
+    ::malloc_trim(0);
   } else if (auto test = test_hook::test_page(path)) {
     serve(request, *test);
   } else {

@@ -32,12 +32,20 @@ constexpr auto kTaskGrace = std::chrono::seconds(5);
 Error no_window(const std::string& label) { return err("pencere yok: " + label); }
 Error shutting_down_error() { return err("uygulama kapanıyor"); }
 
+// The size GTK keeps of the window icon: window managers draw it at 64 pixels or less, so the 512-pixel
+// image (a megabyte of pixels) is not kept, only a copy at this size.
+constexpr int kPencereSimgesiBoyutu = 128;
+
 // The embedded icon is the default icon of every window.
 void set_default_window_icon() {
-  const auto& icon = varsayilan_simge();
+  const auto icon = varsayilan_simge();
   if (icon.size() != static_cast<size_t>(kSimgeBoyutu) * kSimgeBoyutu * 4) return;
-  GdkPixbuf* pixels = gdk_pixbuf_new_from_data(icon.data(), GDK_COLORSPACE_RGB, TRUE, 8, kSimgeBoyutu, kSimgeBoyutu,
-                                               kSimgeBoyutu * 4, nullptr, nullptr);
+  GdkPixbuf* full = gdk_pixbuf_new_from_data(icon.data(), GDK_COLORSPACE_RGB, TRUE, 8, kSimgeBoyutu, kSimgeBoyutu,
+                                             kSimgeBoyutu * 4, nullptr, nullptr);
+  GdkPixbuf* pixels =
+      gdk_pixbuf_scale_simple(full, kPencereSimgesiBoyutu, kPencereSimgesiBoyutu, GDK_INTERP_BILINEAR);
+  g_object_unref(full);
+  if (pixels == nullptr) return;
   gtk_window_set_default_icon(pixels);
   g_object_unref(pixels);
 }

@@ -75,6 +75,8 @@ Result<std::unique_ptr<TrayIcon>> TrayIcon::create(const TraySpec& wanted, const
   auto file = write_icon(wanted, tray->icon_dir_);
   if (!file) return err(file.error());
   tray->icon_file_ = *file;
+  // The pixels live on in the file; keeping a megabyte of them for the life of the icon serves nothing.
+  tray->spec_.icon_rgba = {};
 
   tray->menu_ = gtk_menu_new();
   g_object_ref_sink(tray->menu_);
