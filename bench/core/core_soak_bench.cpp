@@ -304,13 +304,14 @@ int main(int argc, char** argv) {
         ++yapilan;
         break;
       case Tur::UyapYoklamasi: {
-        // The core stops answering; the watcher polls every 2 s and each request waits up to 3 s, so a
-        // little over one poll interval later a poll is certainly waiting when the core dies.
+        // The core stops answering; the watcher polls every 2 s and each request waits up to 3 s (both on
+        // the shell's clock), so a little over one poll interval later a poll is certainly waiting when the
+        // core dies.
         std::this_thread::sleep_for(milliseconds(rastgele(0, static_cast<int>(15000 / hiz))));
         const int pid = slot_pid();
         askiya_al(k.port());
-        const int aralik = static_cast<int>(2000 / hiz);
-        std::this_thread::sleep_for(milliseconds(rastgele(aralik + 50, std::max(aralik + 60, 2900))));
+        const int aralik = static_cast<int>(2000 / hiz), bekleme = static_cast<int>(3000 / hiz);
+        std::this_thread::sleep_for(milliseconds(rastgele(aralik + 50, std::max(aralik + 60, bekleme - 50))));
         t0 = Clk::now();
         zaman.ekle({false, pid, Tur::UyapYoklamasi, t0});
         ::kill(pid, SIGKILL);
