@@ -4,16 +4,20 @@
 //   time   from process start to the main window's first frame drawn after the page said it is ready
 //          (the shell: hazir shows the hidden window; the baseline: its page's second animation frame)
 //   memory proportional set size (PSS) of the process itself and of its WebKit helper processes, read from
-//          /proc/<pid>/smaps_rollup once the window has drawn and settled
+//          /proc/<pid>/smaps_rollup once the window has drawn and settled, and the process's PSS group by
+//          group (each library, heap, arenas, stacks; pss-breakdown.js) beside the baseline's, each line named
 //
 // Run through bench/desktop/run.sh, which builds the baseline and gives the runs a private network and X.
 const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const harness = require('../../tests/e2e/harness');
+const breakdown = require('./pss-breakdown');
 
 const ROUNDS = Number(process.env.BENCH_ROUNDS || 5);
 const SETTLE_MS = Number(process.env.BENCH_SETTLE_MS || 3000);
+// How long a first frame may take on a loaded machine before the run gives up.
+const WAIT_MS = Number(process.env.BENCH_WAIT_MS || 30000);
 const BASELINE = process.env.BENCH_BASELINE;
 const PAGE = path.join(require('../../tests/browser/csp.js').UI_DIR, 'index.html');
 
@@ -57,7 +61,10 @@ function descendants(root) {
 
 function memory(pid) {
   const helpers = descendants(pid).filter((p) => /WebKit/.test(p.name));
-  return { own: pssKb(pid), helpers: helpers.reduce((sum, p) => sum + pssKb(p.pid), 0), helperCount: helpers.length };
+  return {
+    own: pssKb(pid), helpers: helpers.reduce((sum, p) => sum + pssKb(p.pid), 0), helperCount: helpers.length,
+    groups: breakdown.groups(pid),
+  };
 }
 
 async function runShell(desktop) {
@@ -67,8 +74,11 @@ async function runShell(desktop) {
       const h = await shell.history();
       const shown = h.findIndex((e) => e.label === 'main' && e.what === 'shown');
       const first = shown >= 0 ? h.slice(shown).find((e) => e.label === 'main' && e.what === 'drawn') : null;
-      const hazir = h.some((e) => e.what === 'command' && e.name === 'hazir');
-      if (!first) return null;
+      const hazirAt = h.findIndex((e) => e.what === 'command' && e.name === 'hazir');
+      // Memory is read with the page loaded and ready, as the baseline's is, also when the safety net
+      // showed the window first on a slow machine.
+      if (!first || hazirAt < 0) return null;
+      const hazir = hazirAt < shown;
       // Where the time goes: each milestone of the main window since the process started.
       const at = (pred) => {
         const e = h.find(pred);
@@ -81,7 +91,7 @@ async function runShell(desktop) {
         shown: at((e) => e.what === 'shown' && e.label === 'main'),
       };
       return { t: BigInt(first.t_ns), byHazir: hazir, milestones };
-    }, 'the shell\'s first frame', 30000);
+    }, 'the shell\'s first frame', WAIT_MS);
     await harness.delay(SETTLE_MS);
     return { ms: Number(drawn.t - shell.started) / 1e6, byHazir: drawn.byHazir, milestones: drawn.milestones, ...memory(shell.pid) };
   } finally {
@@ -98,13 +108,32 @@ async function runBaseline(desktop) {
     const t = await harness.waitFor(() => {
       const m = out.match(/FIRST_FRAME (\d+)/);
       return m && BigInt(m[1]);
-    }, 'the baseline\'s first frame', 30000);
+    }, 'the baseline\'s first frame', WAIT_MS);
     await harness.delay(SETTLE_MS);
     return { ms: Number(t - started) / 1e6, ...memory(child.pid) };
   } finally {
     child.kill('SIGKILL');
     await new Promise((r) => child.once('exit', r));
   }
+}
+
+// What each group of the shell's own memory is for.
+const PARTS = [
+  [/morvena-lunvar/, 'the shell: its code, data and the compressed embedded pages'],
+  [/libcurl|libssl|libcrypto|libssh2|librtmp|libldap|liblber|libsasl2|libgssapi|libkrb5|libk5crypto|libcom_err|libkeyutils|libidn2|libpsl|libzstd|libnghttp2|libunistring|libhogweed|libnettle|libgnutls|libtasn1|libp11|libgmp|libffi/, 'libcurl and what it loads: the HTTP calls to the core and the update check'],
+  [/libicu/, 'ICU: the card map\'s Unicode normalisation'],
+  [/libsodium/, 'libsodium: the update signature check'],
+  [/libbrotli/, 'brotli: the embedded pages are decompressed when served'],
+  [/ayatana|dbusmenu|indicator/, 'the tray icon and its menu'],
+  [/libstdc\+\+|libgcc_s|libm\.so/, 'the C++ runtime'],
+  [/main heap/, 'heap: the JSON, strings and buffers of the shell and the bridge'],
+  [/arenas/, 'the background threads\' heaps: watchdog, UYAP watcher, output reader, tasks'],
+  [/thread stacks/, 'the stacks of the shell\'s threads'],
+  [/test hook|LUNVAR_TEST/, 'the benchmark build\'s test hook'],
+];
+function explain(group) {
+  const hit = PARTS.find(([re]) => re.test(group));
+  return hit ? hit[1] : '';
 }
 
 function median(values) {
@@ -145,6 +174,8 @@ async function main() {
   row('PSS in all', (r) => (r.own + r.helpers) / 1024, 'MB', 1);
   const m = (k) => median(shell.map((r) => r.milestones[k])).toFixed(0);
   console.log(`shell milestones after start (ms): window made ${m('created')}, page loaded ${m('loaded')}, hazir ${m('hazir')}, shown ${m('shown')}`);
+  console.log('\nthe process\'s PSS by group (medians)                         shell  baseline  difference');
+  for (const line of breakdown.report(shell.map((r) => r.groups), bare.map((r) => r.groups), explain)) console.log(line);
   console.log(`helper processes: shell ${shell[0].helperCount}, baseline ${bare[0].helperCount}; shown by hazir in ${shell.filter((r) => r.byHazir).length}/${shell.length} shell runs`);
 }
 
