@@ -3,10 +3,14 @@
 // it replaces itself with the shell program beside it, handing the lock over, so a lawyer's second click
 // ends before any desktop library, libcurl or ICU is mapped.
 #include <unistd.h>
+#ifdef __APPLE__
+#include <mach-o/dyld.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,11 +24,21 @@
 namespace {
 constexpr int kStartFailedStatus = 101;
 
-std::string kabuk_programi() {
+// This program's own path, or "" when unknown.
+std::string kendi_yolu() {
   char buf[PATH_MAX];
+#ifdef __APPLE__
+  uint32_t size = sizeof buf;
+  return _NSGetExecutablePath(buf, &size) == 0 ? std::string(buf) : std::string();
+#else
   const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return lunvar::kKabukProgrami;
-  const std::string exe(buf, static_cast<size_t>(n));
+  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+#endif
+}
+
+// The shell program beside this one.
+std::string kabuk_programi() {
+  const std::string exe = kendi_yolu();
   return exe.substr(0, exe.rfind('/') + 1) + lunvar::kKabukProgrami;
 }
 }  // namespace

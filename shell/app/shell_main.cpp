@@ -1,10 +1,11 @@
 // Entry of the shell program. It is normally started by the process entry (main.cpp) with the instance
 // lock already held; started directly (or by a restart, which runs this program again) it takes the lock
 // itself.
-#include <malloc.h>
-
 #include <string>
 #include <vector>
+#ifdef __GLIBC__  // known once a C library header is in
+#include <malloc.h>
+#endif
 
 #include "app/backend_choice.h"
 #include "app/lock_handover.h"
@@ -18,8 +19,10 @@ constexpr int kKendiSayfalari = 128 * 1024;
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
   ::mallopt(M_MMAP_THRESHOLD, kKendiSayfalari);
   ::mallopt(M_TRIM_THRESHOLD, kKendiSayfalari);
+#endif
   const std::vector<std::string> args(argv, argv + argc);
   if (lunvar::devredilen_kilidi_al()) return lunvar::kabuk_baslat_kilitli(args, lunvar::secili_arka_uc);
   return lunvar::kabuk_baslat(args, lunvar::secili_arka_uc);
