@@ -173,16 +173,23 @@ test('command kinds named like Object members find nothing; every command ends i
   assert.equal(core.isSonuclari('kanca').length, 0, 'nothing threw');
 });
 
-test('commands not built yet are answered "not supported yet", never dropped in silence', async () => {
+test('the deep scan, automatic scan and document commands are run and answered, never dropped in silence', async () => {
   await ac('/paylasilan.html');
+  // A page with neither a case query screen, nor a detail window, nor a case list with view buttons: each
+  // job fails, and says so in exactly one report of its own type.
   for (const [komut, tur] of [[{ oto_tarama: { x: 1 } }, 'oto_tarama'], [{ evrak_indir: true }, 'evrak']]) {
     await komutla(page, core, komut);
     const rapor = await suret(() => sonRapor(tur), { aciklama: `${tur} raporu` });
-    assert.equal(rapor.ok, false);
-    assert.equal(rapor.desteklenmiyor, true);
-    assert.match(rapor.error, /henüz desteklenmiyor/);
+    assert.equal(rapor.ok, false, tur);
+    assert.ok(typeof rapor.error === 'string' && rapor.error.length > 0, tur);
+    assert.equal(core.isSonuclari(tur).length, 1, tur);
   }
-  assert.equal(core.isSonuclari().length, 2);
+  // The deep scan finds the list but no view button in it: it reports each row it had to skip.
+  await komutla(page, core, { derin: {} });
+  const derin = await suret(() => sonRapor('derin'), { aciklama: 'derin raporu' });
+  assert.equal(derin.dosya, 0);
+  assert.deepEqual(derin.hatalar, ['satır 1: görüntüle düğmesi bulunamadı, atlandı', 'satır 2: görüntüle düğmesi bulunamadı, atlandı']);
+  assert.equal(core.isSonuclari().length, 3);
 });
 
 test('the safety gate refuses view markers beside inflected forbidden verbs and lets the real view button through; the window closes by its own control', async () => {
