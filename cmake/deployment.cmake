@@ -11,3 +11,5 @@ set(LUNVAR_UPDATE_PUBKEY
 set(LUNVAR_PORTAL_ADDRESS "https://avukat.uyap.gov.tr/" CACHE STRING "The lawyer portal's root page")
 set(LUNVAR_CARD_DRIVER_SUPPORT "https://kart-destek.morvena.invalid/" CACHE STRING "Card-driver vendor's support page")
 set(LUNVAR_STORE_PRODUCT_ID "9NLUNVAR0000" CACHE STRING "Store product identifier of the Windows edition")
+# The shell's own version; a test can build an older or newer shell (-DLUNVAR_VERSION=1.2.176).
+set(LUNVAR_VERSION "${PROJECT_VERSION}" CACHE STRING "The shell's version (defaults to the project's)")

@@ -11,6 +11,7 @@ APT_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libgl1-mesa-dri
   xvfb xauth dbus dbus-x11 jwm imagemagick x11-utils xdotool iproute2
   lsof procps psmisc
+  minisign
   chromium
 )
 # The machine image may bring its own Node.js; Debian's is the fallback.

@@ -5,12 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "config/deployment.h"
 #include "runtime/window.h"
 
 namespace lunvar::config {
 
 inline constexpr std::string_view kProductName = "Morvena Lunvar";
-inline constexpr std::string_view kVersion = "1.2.175";
+inline constexpr std::string_view kVersion = deployment::kVersion;
 inline constexpr std::string_view kBundleIdentifier = "com.morvenaai.lunvar";
 inline constexpr std::string_view kPackageName = "morvena-lunvar";
 inline constexpr std::string_view kPublisher = "Morvena AI";

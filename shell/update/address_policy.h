@@ -1,0 +1,10 @@
+#pragma once
+// Which addresses the updater may fetch from: https anywhere, plain http only on the loopback interface
+// (tests and the offline demo serve updates there).
+#include <string_view>
+
+namespace lunvar {
+
+bool guncelleme_adresi_kabul(std::string_view url);
+
+}  // namespace lunvar

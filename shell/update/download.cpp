@@ -1,0 +1,102 @@
+#include "update/download.h"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "update/address_policy.h"
+#include "update/stream_get.h"
+
+namespace lunvar {
+
+AcikDosya& AcikDosya::operator=(AcikDosya&& o) noexcept {
+  if (this != &o) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = o.fd_;
+    o.fd_ = -1;
+  }
+  return *this;
+}
+
+AcikDosya::~AcikDosya() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+namespace {
+Status write_all(int fd, const char* data, size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, data, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return err(std::string("could not write the download: ") + std::strerror(errno));
+    }
+    data += w;
+    n -= static_cast<size_t>(w);
+  }
+  return {};
+}
+
+std::string human_mib(uint64_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MiB"; }
+}  // namespace
+
+Status ozel_klasor(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return err("could not create the download folder: " + ec.message());
+  if (::chmod(folder.c_str(), 0700) != 0) return err(std::string("could not protect the download folder: ") + std::strerror(errno));
+  return {};
+}
+
+Result<IndirilenArsiv> arsivi_indir(const std::string& url, const std::filesystem::path& folder,
+                                    const ParcaIsleyici& on_block, uint64_t cap) {
+  if (!guncelleme_adresi_kabul(url)) return err("the archive address is not https: " + url);
+  if (sodium_init() < 0) return err("libsodium could not be initialised");
+  if (auto made = ozel_klasor(folder); !made) return err(made.error());
+  std::string name = (folder / "arsiv-XXXXXX").string();
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return err(std::string("could not create the download file: ") + std::strerror(errno));
+  IndirilenArsiv out;
+  out.file = AcikDosya(fd);
+  ::fchmod(fd, 0600);
+  // Nothing but this descriptor reaches the file from now on, and a crash leaves nothing behind.
+  ::unlink(name.c_str());
+
+  crypto_generichash_state state;
+  crypto_generichash_init(&state, nullptr, 0, out.hash.size());
+  uint64_t declared = 0;
+  AkisIstegi req;
+  req.url = url;
+  req.on_headers = [&](const AkisYaniti& r) -> Status {
+    if (r.status < 200 || r.status > 299) {
+      return err("Download request failed with status: " + std::to_string(r.status));
+    }
+    if (r.content_type.starts_with("text/html")) return err("the server sent a web page instead of the archive");
+    if (r.declared && *r.declared > cap) return err("the archive is larger than " + human_mib(cap));
+    declared = r.declared.value_or(0);
+    return {};
+  };
+  req.on_block = [&](const char* data, size_t n) -> Status {
+    if (out.size + n > cap) return err("the archive is larger than " + human_mib(cap));
+    if (declared > 0 && out.size + n > declared) return err("the server sent more bytes than it declared");
+    if (auto w = write_all(fd, data, n); !w) return w;
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(data), n);
+    out.size += n;
+    if (on_block) on_block(n, declared);
+    return {};
+  };
+  auto resp = akis_get(req);
+  if (!resp) return err(resp.error());
+  if (resp->status < 200 || resp->status > 299) {
+    return err("Download request failed with status: " + std::to_string(resp->status));
+  }
+  if (declared > 0 && out.size != declared) return err("the download ended early");
+  if (out.size == 0) return err("the server sent an empty archive");
+  crypto_generichash_final(&state, out.hash.data(), out.hash.size());
+  return out;
+}
+
+}  // namespace lunvar

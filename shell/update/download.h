@@ -1,0 +1,50 @@
+#pragma once
+// Downloads an update archive to a private file while hashing it: nothing of the archive is held in
+// memory, and the bytes are hashed exactly as they were written.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+
+#include "runtime/result.h"
+#include "update/minisign.h"
+
+namespace lunvar {
+
+constexpr uint64_t kArchiveMaxBytes = 512ull * 1024 * 1024;
+
+// An open file descriptor, closed when the holder goes.
+class AcikDosya {
+ public:
+  AcikDosya() = default;
+  explicit AcikDosya(int fd) : fd_(fd) {}
+  AcikDosya(AcikDosya&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+  AcikDosya& operator=(AcikDosya&& o) noexcept;
+  AcikDosya(const AcikDosya&) = delete;
+  AcikDosya& operator=(const AcikDosya&) = delete;
+  ~AcikDosya();
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+struct IndirilenArsiv {
+  // The archive, already unlinked from its folder: only this descriptor reaches it.
+  AcikDosya file;
+  uint64_t size = 0;
+  Blake2b512 hash{};
+};
+
+// Called once per received block with its size and the declared total (0 when none was declared).
+using ParcaIsleyici = std::function<void(size_t n, uint64_t total)>;
+
+// Streams `url` into a fresh file (mode 0600) in `folder` (made with mode 0700 when missing). Refuses a
+// status outside 200–299, an HTML page, a declared or actual size above `cap`, and more bytes than
+// declared; a short body is a transport error.
+Result<IndirilenArsiv> arsivi_indir(const std::string& url, const std::filesystem::path& folder,
+                                    const ParcaIsleyici& on_block, uint64_t cap = kArchiveMaxBytes);
+
+// Makes `folder` (and its parents) and sets it to mode 0700.
+Status ozel_klasor(const std::filesystem::path& folder);
+
+}  // namespace lunvar

@@ -1,0 +1,153 @@
+#include "update/unpack.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lunvar {
+
+namespace {
+constexpr size_t kReadBlock = 64 * 1024;
+
+struct ReadFree {
+  void operator()(archive* a) const { archive_read_free(a); }
+};
+struct WriteFree {
+  void operator()(archive* a) const { archive_write_free(a); }
+};
+
+// Splits a relative path into its components, dropping "." ones; nullopt for an absolute path or one
+// that climbs with "..".
+std::optional<std::vector<std::string>> components(const std::string& path) {
+  if (path.empty() || path[0] == '/') return std::nullopt;
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string::npos) slash = path.size();
+    std::string part = path.substr(start, slash - start);
+    if (part == "..") return std::nullopt;
+    if (!part.empty() && part != ".") out.push_back(part);
+    start = slash + 1;
+  }
+  return out;
+}
+
+// A link target, resolved from the link's own folder, stays inside the top folder. ".." is allowed only at
+// the start of the target: it then climbs real folders (libarchive never writes through a link), and what
+// follows only descends, so no chain of links can climb out either.
+bool link_stays_inside(const std::vector<std::string>& entry, const std::string& target) {
+  if (target.empty() || target[0] == '/') return false;
+  size_t depth = entry.size() - 1;  // folders above the link, the top folder included
+  bool descending = false;
+  size_t start = 0;
+  while (start <= target.size()) {
+    size_t slash = target.find('/', start);
+    if (slash == std::string::npos) slash = target.size();
+    std::string part = target.substr(start, slash - start);
+    if (part == "..") {
+      if (descending || depth <= 1) return false;
+      --depth;
+    } else if (!part.empty() && part != ".") {
+      descending = true;
+    }
+    start = slash + 1;
+  }
+  return true;
+}
+
+std::string archive_error(archive* a, const std::string& what) {
+  const char* e = archive_error_string(a);
+  return what + (e ? std::string(": ") + e : std::string());
+}
+}  // namespace
+
+Result<std::filesystem::path> arsivi_ac(int fd, const std::filesystem::path& staging, AcmaSiniri sinir,
+                                        const std::function<void()>& after_entry) {
+  if (::lseek(fd, 0, SEEK_SET) != 0) return err("could not rewind the archive");
+  std::unique_ptr<archive, ReadFree> in(archive_read_new());
+  std::unique_ptr<archive, WriteFree> out(archive_write_disk_new());
+  if (!in || !out) return err("could not prepare the unpacker");
+  archive_read_support_filter_gzip(in.get());
+  archive_read_support_format_tar(in.get());
+  // Ownership is never restored; our own checks below refuse absolute paths and "..", and libarchive
+  // refuses to write through any symbolic link on the way.
+  archive_write_disk_set_options(out.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM |
+                                                ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT |
+                                                ARCHIVE_EXTRACT_NO_OVERWRITE);
+  if (archive_read_open_fd(in.get(), fd, kReadBlock) != ARCHIVE_OK) {
+    return err(archive_error(in.get(), "the archive is not a gzip tar"));
+  }
+  std::string top;
+  uint64_t total = 0;
+  uint64_t entries = 0;
+  archive_entry* entry = nullptr;
+  while (true) {
+    const int r = archive_read_next_header(in.get(), &entry);
+    if (r == ARCHIVE_EOF) break;
+    if (r != ARCHIVE_OK) return err(archive_error(in.get(), "the archive is damaged"));
+    if (++entries > sinir.max_entries) return err("the archive holds too many entries");
+    const char* raw_name = archive_entry_pathname(entry);
+    const std::string name = raw_name ? raw_name : "";
+    auto parts = components(name);
+    if (!parts) return err("the archive holds an unsafe path: " + name);
+    if (parts->empty()) continue;  // "./" itself
+    if (archive_entry_hardlink(entry) != nullptr) return err("the archive holds a hard link: " + name);
+    const mode_t type = archive_entry_filetype(entry);
+    if (type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK) {
+      return err("the archive holds something other than files, folders and links: " + name);
+    }
+    if (top.empty()) top = (*parts)[0];
+    if ((*parts)[0] != top) return err("the archive holds more than one top folder");
+    if (parts->size() == 1 && type != AE_IFDIR) return err("the archive's top entry is not a folder: " + name);
+    if (type == AE_IFLNK) {
+      const char* target = archive_entry_symlink(entry);
+      if (!target || !link_stays_inside(*parts, target)) {
+        return err("the archive holds a link that leaves its folder: " + name);
+      }
+    }
+    // Set-user-id, set-group-id and sticky bits never reach the disk.
+    archive_entry_set_perm(entry, archive_entry_perm(entry) & 0777);
+    std::filesystem::path dest = staging;
+    for (const auto& p : *parts) dest /= p;
+    archive_entry_set_pathname(entry, dest.c_str());
+    if (archive_entry_size_is_set(entry)) {
+      const auto size = archive_entry_size(entry);
+      if (size < 0 || total + static_cast<uint64_t>(size) > sinir.max_bytes) {
+        return err("the archive unpacks to more than the allowed size");
+      }
+    }
+    if (archive_write_header(out.get(), entry) != ARCHIVE_OK) {
+      return err(archive_error(out.get(), "could not unpack " + name));
+    }
+    if (type == AE_IFREG) {
+      const void* block = nullptr;
+      size_t size = 0;
+      la_int64_t offset = 0;
+      while (true) {
+        const int rr = archive_read_data_block(in.get(), &block, &size, &offset);
+        if (rr == ARCHIVE_EOF) break;
+        if (rr != ARCHIVE_OK) return err(archive_error(in.get(), "the archive is damaged"));
+        total += size;
+        if (total > sinir.max_bytes) return err("the archive unpacks to more than the allowed size");
+        if (archive_write_data_block(out.get(), block, size, offset) != ARCHIVE_OK) {
+          return err(archive_error(out.get(), "could not unpack " + name));
+        }
+      }
+    }
+    if (archive_write_finish_entry(out.get()) != ARCHIVE_OK) {
+      return err(archive_error(out.get(), "could not unpack " + name));
+    }
+    if (after_entry) after_entry();
+  }
+  if (archive_write_close(out.get()) != ARCHIVE_OK) return err(archive_error(out.get(), "could not finish unpacking"));
+  if (top.empty()) return err("the archive is empty");
+  return staging / top;
+}
+
+}  // namespace lunvar

@@ -1,0 +1,158 @@
+#pragma once
+// Fixtures for update tests: a minisign key pair made at test time with the minisign tool, signed
+// archives, gzip tars built entry by entry, and installation folders.
+#include <archive.h>
+#include <archive_entry.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace lunvar::testing {
+
+namespace fs = std::filesystem;
+
+inline std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void spit(const fs::path& p, const std::string& text, fs::perms mode = fs::perms::owner_read | fs::perms::owner_write) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+  fs::permissions(p, mode);
+}
+
+inline std::string b64(const std::string& bytes) {
+  std::string out(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                    sodium_base64_VARIANT_ORIGINAL);
+  out.resize(out.size() - 1);  // the terminating zero
+  return out;
+}
+
+// A temporary folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/lunvar-update-XXXXXX";
+    dir_ = ::mkdtemp(tmpl);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  const fs::path& path() const { return dir_; }
+
+ private:
+  fs::path dir_;
+};
+
+inline int run(const std::string& command) { return std::system(command.c_str()); }
+
+// A key pair made by the minisign tool in `dir` (no password). Nothing of it outlives the test.
+struct MinisignKey {
+  fs::path pub, sec;
+  // The configured form: Base64 of the public key file.
+  std::string config() const { return b64(slurp(pub)); }
+
+  static MinisignKey make(const fs::path& dir, const std::string& name) {
+    MinisignKey k{dir / (name + ".pub"), dir / (name + ".key")};
+    run("minisign -G -W -f -p '" + k.pub.string() + "' -s '" + k.sec.string() + "' >/dev/null 2>&1");
+    return k;
+  }
+  // Base64 of the signature file of `file`, with `trusted` as the trusted comment.
+  std::string sign(const fs::path& file, const std::string& trusted, bool legacy = false) const {
+    const fs::path sig = file.string() + ".minisig";
+    run("minisign -S " + std::string(legacy ? "-l " : "") + "-s '" + sec.string() + "' -m '" + file.string() +
+        "' -x '" + sig.string() + "' -t '" + trusted + "' >/dev/null 2>&1");
+    return b64(slurp(sig));
+  }
+};
+
+struct TarEntry {
+  std::string path;
+  enum Kind { File, Dir, Symlink, Hardlink, CharDevice, Fifo } kind = File;
+  std::string content;  // file contents, or the link's target
+  int mode = 0644;
+};
+
+// A gzip tar of `entries`, written to `out`.
+inline void write_tar_gz(const fs::path& out, const std::vector<TarEntry>& entries) {
+  archive* a = archive_write_new();
+  archive_write_add_filter_gzip(a);
+  archive_write_set_format_pax_restricted(a);
+  archive_write_open_filename(a, out.c_str());
+  for (const auto& e : entries) {
+    archive_entry* en = archive_entry_new();
+    archive_entry_set_pathname(en, e.path.c_str());
+    archive_entry_set_perm(en, e.mode);
+    switch (e.kind) {
+      case TarEntry::File:
+        archive_entry_set_filetype(en, AE_IFREG);
+        archive_entry_set_size(en, static_cast<la_int64_t>(e.content.size()));
+        break;
+      case TarEntry::Dir: archive_entry_set_filetype(en, AE_IFDIR); break;
+      case TarEntry::Symlink:
+        archive_entry_set_filetype(en, AE_IFLNK);
+        archive_entry_set_symlink(en, e.content.c_str());
+        break;
+      case TarEntry::Hardlink:
+        archive_entry_set_filetype(en, AE_IFREG);
+        archive_entry_set_hardlink(en, e.content.c_str());
+        break;
+      case TarEntry::CharDevice:
+        archive_entry_set_filetype(en, AE_IFCHR);
+        archive_entry_set_rdev(en, makedev(1, 3));
+        break;
+      case TarEntry::Fifo: archive_entry_set_filetype(en, AE_IFIFO); break;
+    }
+    archive_write_header(a, en);
+    if (e.kind == TarEntry::File && !e.content.empty()) archive_write_data(a, e.content.data(), e.content.size());
+    archive_entry_free(en);
+  }
+  archive_write_close(a);
+  archive_write_free(a);
+}
+
+// The entries of a complete installation tree named `top` holding shell `shell` and the core.
+inline std::vector<TarEntry> install_tree(const std::string& top, const std::string& shell, const std::string& tag) {
+  return {{top, TarEntry::Dir, "", 0755},
+          {top + "/" + shell, TarEntry::File, "#!/bin/sh\necho shell " + tag + "\n", 0755},
+          {top + "/mrv-kasa-core", TarEntry::File, "#!/bin/sh\necho core " + tag + "\n", 0755},
+          {top + "/resources", TarEntry::Dir, "", 0755},
+          {top + "/resources/surum.txt", TarEntry::File, tag, 0644}};
+}
+
+// An installed tree on disk, like the one install_tree describes.
+inline void make_installation(const fs::path& folder, const std::string& shell, const std::string& tag) {
+  const auto rwx = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
+  spit(folder / shell, "#!/bin/sh\necho shell " + tag + "\n", rwx);
+  spit(folder / "mrv-kasa-core", "#!/bin/sh\necho core " + tag + "\n", rwx);
+  spit(folder / "resources" / "surum.txt", tag);
+}
+
+// Every path under `folder` with its contents (files) or target (links): compares two trees.
+inline std::map<std::string, std::string> tree_listing(const fs::path& folder) {
+  std::map<std::string, std::string> out;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); it != fs::recursive_directory_iterator(); ++it) {
+    const auto rel = it->path().lexically_relative(folder).string();
+    if (it->is_symlink()) out[rel] = "-> " + fs::read_symlink(it->path()).string();
+    else if (it->is_regular_file()) out[rel] = slurp(it->path());
+    else out[rel] = "/";
+  }
+  return out;
+}
+
+}  // namespace lunvar::testing

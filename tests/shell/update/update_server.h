@@ -1,0 +1,139 @@
+#pragma once
+// A loopback HTTP server for update tests: each path answers with bytes the test wrote, so a test can send
+// a wrong length, a cut body, a web page or a stall. One request per connection; it stops by itself when
+// the test ends.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace lunvar::testing {
+
+class UpdateServer {
+ public:
+  struct Answer {
+    long status = 200;
+    std::string content_type = "application/octet-stream";
+    std::string body;
+    // Declared length; -1: the body's own size; -2: no Content-Length (the connection's end closes it).
+    long long declared = -1;
+    // Only this many bytes of the body are sent before the connection closes; -1: all.
+    long long send_only = -1;
+  };
+
+  UpdateServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(fd_, 16);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] { loop(); });
+  }
+  ~UpdateServer() {
+    stop_ = true;
+    thread_.join();
+    ::close(fd_);
+  }
+  UpdateServer(const UpdateServer&) = delete;
+  UpdateServer& operator=(const UpdateServer&) = delete;
+
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  void answer(const std::string& path, Answer a) {
+    std::lock_guard lock(mu_);
+    answers_[path] = std::move(a);
+  }
+  std::vector<std::string> requested() {
+    std::lock_guard lock(mu_);
+    return requested_;
+  }
+  // Raw request heads as received.
+  std::vector<std::string> heads() {
+    std::lock_guard lock(mu_);
+    return heads_;
+  }
+
+ private:
+  void loop() {
+    while (!stop_) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      const int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (c >= 0) serve(c);
+    }
+  }
+
+  void serve(int c) {
+    std::string in;
+    char buf[4096];
+    while (in.find("\r\n\r\n") == std::string::npos) {
+      pollfd p{c, POLLIN, 0};
+      if (::poll(&p, 1, 2000) <= 0) break;
+      const ssize_t n = ::read(c, buf, sizeof buf);
+      if (n <= 0) break;
+      in.append(buf, static_cast<size_t>(n));
+    }
+    const size_t sp1 = in.find(' ');
+    const size_t sp2 = in.find(' ', sp1 + 1);
+    const std::string path = sp1 == std::string::npos ? "" : in.substr(sp1 + 1, sp2 - sp1 - 1);
+    Answer a;
+    bool found = false;
+    {
+      std::lock_guard lock(mu_);
+      requested_.push_back(path);
+      heads_.push_back(in);
+      if (auto it = answers_.find(path); it != answers_.end()) {
+        a = it->second;
+        found = true;
+      }
+    }
+    if (!found) {
+      a.status = 404;
+      a.content_type = "text/plain";
+      a.body = "yok";
+    }
+    std::string head = "HTTP/1.1 " + std::to_string(a.status) + " X\r\nContent-Type: " + a.content_type + "\r\n";
+    if (a.declared != -2) {
+      head += "Content-Length: " + std::to_string(a.declared == -1 ? static_cast<long long>(a.body.size()) : a.declared) + "\r\n";
+    }
+    head += "Connection: close\r\n\r\n";
+    send_all(c, head.data(), head.size());
+    const size_t n = a.send_only < 0 ? a.body.size() : std::min<size_t>(a.body.size(), static_cast<size_t>(a.send_only));
+    send_all(c, a.body.data(), n);
+    ::shutdown(c, SHUT_WR);
+    ::close(c);
+  }
+
+  static void send_all(int c, const char* data, size_t n) {
+    while (n > 0) {
+      const ssize_t w = ::send(c, data, n, MSG_NOSIGNAL);
+      if (w <= 0) return;
+      data += w;
+      n -= static_cast<size_t>(w);
+    }
+  }
+
+  int fd_ = -1;
+  uint16_t port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  std::mutex mu_;
+  std::map<std::string, Answer> answers_;
+  std::vector<std::string> requested_;
+  std::vector<std::string> heads_;
+};
+
+}  // namespace lunvar::testing
