@@ -48,10 +48,15 @@ Result<std::filesystem::path> own_executable() {
 #else
 // The kernel's link to the running program, already free of symbolic links.
 Result<std::filesystem::path> own_executable() {
-  std::error_code ec;
-  auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return err(ec.message());
-  return p;
+  // Read once: after an update has exchanged the installation folder, the running image's link points
+  // at the old tree's new place, while the shell, its core and a restart must use the installed path.
+  static const Result<std::filesystem::path> first = []() -> Result<std::filesystem::path> {
+    std::error_code ec;
+    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return err(ec.message());
+    return p;
+  }();
+  return first;
 }
 #endif
 

@@ -1,0 +1,163 @@
+#pragma once
+// The update task on the in-memory backend and a virtual clock, with a scripted facility and health
+// probe. The task runs on its own thread; the test moves virtual time while the task sleeps.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "backend/fake/fake_app.h"
+#include "backend/fake/fake_launcher.h"
+#include "core/core_state.h"
+#include "runtime/clock.h"
+#include "update/update_task.h"
+
+namespace lunvar::testing {
+
+struct Script {
+  std::string prepare_error;
+  std::string check_error;
+  std::string offered;  // empty: the server has no update
+  // Blocks the download delivers: (size, declared total).
+  std::vector<std::pair<size_t, uint64_t>> blocks;
+  std::string download_error;
+  std::string install_error;
+  bool install_runs_hook = true;
+};
+
+class TaskHarness {
+ public:
+  explicit TaskHarness(std::string shell_version = "1.2.175") : app(clock, launcher) {
+    app.version = std::move(shell_version);
+    GUNCELLEME_SURUYOR().store(false);
+    ELLE_KUR().store(false);
+    paylasilan_durumu_kaydet();
+    ortam.saglik = [this]() -> Result<nlohmann::json> {
+      std::lock_guard lock(mu);
+      ++probes;
+      if (!health) return err("bağlanılamadı");
+      return *health;
+    };
+    ortam.hazirla = [this](SurumKarsilastirici k, CikisOncesi c) -> Result<std::unique_ptr<Guncelleyici>> {
+      if (!script.prepare_error.empty()) return err(script.prepare_error);
+      return std::unique_ptr<Guncelleyici>(std::make_unique<Scripted>(*this, std::move(k), std::move(c)));
+    };
+    ortam.cekirdekleri_durdur = [this] {
+      ++stops;
+      (void)cekirdegi_al();
+    };
+    ortam.cekirdek_baslat = [this]() -> Result<std::shared_ptr<ChildHandle>> {
+      ++launches;
+      if (!launch_error.empty()) return err(launch_error);
+      return std::shared_ptr<ChildHandle>(std::make_shared<fake::FakeChild>(4242));
+    };
+    ortam.yaz = [this](const std::string& line) {
+      std::lock_guard lock(mu);
+      lines.push_back(line);
+    };
+  }
+  ~TaskHarness() {
+    join();
+    (void)cekirdegi_al();
+  }
+
+  void set_health(std::optional<nlohmann::json> h) {
+    std::lock_guard lock(mu);
+    health = std::move(h);
+  }
+  void core_running() { cekirdegi_yerlestir(std::make_shared<fake::FakeChild>(1000)); }
+
+  void start(bool manual) {
+    done = false;
+    threads.emplace_back([this, manual](std::stop_token stop) {
+      guncelleme_gorevi(app, ortam, manual, stop);
+      done = true;
+    });
+  }
+  // Runs the task to its end, moving virtual time by `step` whenever it sleeps.
+  void run(bool manual, Millis step = Millis{1000}) {
+    start(manual);
+    drive(step);
+  }
+  void drive(Millis step = Millis{1000}) {
+    while (!done) {
+      if (clock.wait_for_sleepers(1, std::chrono::milliseconds(5)) && !done) clock.advance(step);
+    }
+    join();
+  }
+  // Moves time until the task sleeps for the `n`-th probe of the wait, or ends.
+  void join() {
+    for (auto& t : threads) if (t.joinable()) t.join();
+    threads.clear();
+  }
+
+  std::vector<std::string> log() {
+    std::lock_guard lock(mu);
+    return lines;
+  }
+  bool logged(const std::string& line) {
+    auto all = log();
+    return std::find(all.begin(), all.end(), "[lunvar] " + line + "\n") != all.end();
+  }
+  std::vector<nlohmann::json> events() {
+    std::vector<nlohmann::json> out;
+    for (const auto& e : app.events()) {
+      if (e.name == kGuncellemeOlayi) out.push_back(e.payload);
+    }
+    return out;
+  }
+
+  VirtualClock clock;
+  fake::FakeLauncher launcher;
+  fake::FakeApp app;
+  GuncellemeOrtami ortam;
+  Script script;
+  std::optional<nlohmann::json> health;
+  std::string launch_error;
+  std::atomic<int> probes{0}, stops{0}, launches{0}, checks{0}, installs{0};
+  std::atomic<bool> done{true};
+  std::optional<Millis> hook_started, hook_ended, install_at;
+  std::mutex mu;
+  std::vector<std::string> lines;
+  std::vector<std::jthread> threads;
+
+ private:
+  class Scripted final : public Guncelleyici {
+   public:
+    Scripted(TaskHarness& h, SurumKarsilastirici k, CikisOncesi c) : h_(h), k_(std::move(k)), c_(std::move(c)) {}
+    Result<std::optional<std::string>> denetle() override {
+      ++h_.checks;
+      if (!h_.script.check_error.empty()) return err(h_.script.check_error);
+      if (h_.script.offered.empty()) return std::optional<std::string>();
+      auto running = surum_coz(h_.app.version);
+      auto offered = surum_coz(h_.script.offered);
+      if (!running || !offered || !k_(*running, *offered)) return std::optional<std::string>();
+      return std::optional<std::string>(h_.script.offered);
+    }
+    Status indir(const ParcaIsleyici& on_block) override {
+      for (auto [n, total] : h_.script.blocks) on_block(n, total);
+      if (!h_.script.download_error.empty()) return err(h_.script.download_error);
+      return {};
+    }
+    Status kur() override {
+      ++h_.installs;
+      h_.install_at = h_.clock.now();
+      if (h_.script.install_runs_hook) {
+        h_.hook_started = h_.clock.now();
+        c_();
+        h_.hook_ended = h_.clock.now();
+      }
+      if (!h_.script.install_error.empty()) return err(h_.script.install_error);
+      return {};
+    }
+
+   private:
+    TaskHarness& h_;
+    SurumKarsilastirici k_;
+    CikisOncesi c_;
+  };
+};
+
+}  // namespace lunvar::testing
