@@ -10,6 +10,8 @@ namespace lunvar {
 
 namespace {
 constexpr long kMaxRedirects = 5;
+// Larger receive blocks: fewer callbacks, writes and hash updates for a large archive.
+constexpr long kReceiveBuffer = 512 * 1024;
 
 struct Transfer {
   const AkisIstegi* req = nullptr;
@@ -89,6 +91,7 @@ Result<AkisYaniti> akis_get(const AkisIstegi& req) {
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kReceiveBuffer);
   curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
   curl_easy_setopt(c, CURLOPT_USERAGENT, "morvena-lunvar-updater");
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(req.connect_timeout.count()));
