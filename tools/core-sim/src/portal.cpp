@@ -1,11 +1,13 @@
 #include "portal.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace core_sim {
 
@@ -60,7 +62,50 @@ std::optional<fs::path> kutuphane_dosyasi(const std::string& adres) {
   return {};
 }
 
+// The documents of the demo's detail window, by the id its tree leaves carry.
+struct DemoBelge {
+  std::string_view id;
+  std::string_view baslik;
+};
+constexpr DemoBelge kDemoBelgeler[] = {
+    {"dilekce-1", "Dava Dilekcesi 03.02.2025"},
+    {"dilekce-2", "Cevap Dilekcesi 17.02.2025"},
+    {"tutanak-1", "Durusma Tutanagi 12.03.2025"},
+    {"karar-1", "Ara Karar 12.03.2025"},
+};
+
 }  // namespace
+
+// A one-page PDF with the document's title, small enough to read at a glance in the vault.
+std::string demo_belgesi(std::string_view id) {
+  for (const auto& b : kDemoBelgeler) {
+    if (b.id != id) continue;
+    const std::string akis = "BT /F1 18 Tf 72 720 Td (" + std::string(b.baslik) + " - cevrimdisi demo) Tj ET";
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> yerler;
+    const auto nesne = [&](const std::string& govde) {
+      yerler.push_back(pdf.size());
+      pdf += std::to_string(yerler.size()) + " 0 obj\n" + govde + "\nendobj\n";
+    };
+    nesne("<< /Type /Catalog /Pages 2 0 R >>");
+    nesne("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    nesne("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+          "/Resources << /Font << /F1 5 0 R >> >> >>");
+    nesne("<< /Length " + std::to_string(akis.size()) + " >>\nstream\n" + akis + "\nendstream");
+    nesne("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(yerler.size() + 1) + "\n0000000000 65535 f \n";
+    for (const auto yer : yerler) {
+      char satir[24];
+      std::snprintf(satir, sizeof satir, "%010zu 00000 n \n", yer);
+      pdf += satir;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(yerler.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+  }
+  return {};
+}
 
 bool portal_kutuphanesi_var() {
   return kutuphane_dosyasi("/lib/dx/js/dx.all.js").has_value() &&
@@ -79,6 +124,22 @@ void portal_kur(httplib::Server& sunucu) {
   });
   sunucu.Get("/dosya-sorgulama.js", [](const httplib::Request&, httplib::Response& res) {
     res.set_content(std::string(sorgu_betigi()), "text/javascript; charset=utf-8");
+  });
+  sunucu.Get("/sorgu-ekrani.html", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(sorgu_ekrani_sayfasi()), std::string(kHtml));
+  });
+  sunucu.Get("/sorgu-ekrani.js", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(sorgu_ekrani_betigi()), "text/javascript; charset=utf-8");
+  });
+  sunucu.Get("/belge", [](const httplib::Request& req, httplib::Response& res) {
+    std::string belge = demo_belgesi(req.get_param_value("id"));
+    if (belge.empty()) {
+      res.status = 404;
+      res.set_content("yok", "text/plain; charset=utf-8");
+      return;
+    }
+    res.set_header("Content-Disposition", "inline; filename=\"" + req.get_param_value("id") + ".pdf\"");
+    res.set_content(std::move(belge), "application/pdf");
   });
   sunucu.Get(R"(/lib/.*)", [](const httplib::Request& req, httplib::Response& res) {
     const auto dosya = kutuphane_dosyasi(req.path);

@@ -81,4 +81,42 @@ TEST(Portal, DosyaSorgulamaIzgaraKutuphanesiyle) {
   }
 }
 
+TEST(Portal, SorguEkraniVeEvraklari) {
+  auto sim = SimSureci::baslat({.argumanlar = {"--portal-port", "0"}});
+  ASSERT_NE(sim, nullptr);
+  const int portal_port = sim->saglik()["sim"]["portal_port"].get<int>();
+  ASSERT_GT(portal_port, 0);
+  httplib::Client c("127.0.0.1", portal_port);
+  const auto sayfa = c.Get("/sorgu-ekrani.html");
+  ASSERT_TRUE(sayfa);
+  EXPECT_EQ(sayfa->status, 200);
+  EXPECT_EQ(sayfa->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  for (const char* parca : {"/lib/dx/js/dx.all.js", "/sorgu-ekrani.js", "Dosya Sorgulama İşlemleri"})
+    EXPECT_NE(sayfa->body.find(parca), std::string::npos) << parca;
+  const auto betik = c.Get("/sorgu-ekrani.js");
+  ASSERT_TRUE(betik);
+  EXPECT_EQ(betik->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
+  // The screen's own words, which the automatic scan and the document download look for.
+  for (const char* parca : {"'Sorgula'", "Yargı Türü", "Yargı Birimi", "Dosya Sorgula", "dxSelectBox", "dxTreeView",
+                            "Tüm Evraklar", "Evraklar", "/belge?id="})
+    EXPECT_NE(betik->body.find(parca), std::string::npos) << parca;
+
+  // Every leaf of the tree names a document the portal serves; an unknown id is not found.
+  for (const char* id : {"dilekce-1", "dilekce-2", "tutanak-1", "karar-1"}) {
+    EXPECT_NE(betik->body.find(std::string("'") + id + "'"), std::string::npos) << id;
+    const auto belge = c.Get(std::string("/belge?id=") + id);
+    ASSERT_TRUE(belge) << id;
+    EXPECT_EQ(belge->status, 200) << id;
+    EXPECT_EQ(belge->get_header_value("Content-Type"), "application/pdf") << id;
+    EXPECT_TRUE(belge->body.starts_with("%PDF-")) << id;
+    EXPECT_NE(belge->body.find("%%EOF"), std::string::npos) << id;
+    EXPECT_LT(belge->body.size(), 4096u) << id;
+  }
+  for (const char* kotu : {"/belge", "/belge?id=", "/belge?id=yok", "/belge?id=../karar-1"}) {
+    const auto y = c.Get(kotu);
+    ASSERT_TRUE(y) << kotu;
+    EXPECT_EQ(y->status, 404) << kotu;
+  }
+}
+
 }  // namespace
