@@ -112,7 +112,7 @@ TEST_F(OrphanCleanup, ACoreWhoseProgramFileWasReplacedIsStillACore) {
   ASSERT_TRUE(fs::read_symlink("/proc/" + std::to_string(orphan.pid()) + "/exe").string().ends_with(" (deleted)"));
   Cleanup c(clock, port);
   c.run_to_end([&] { return orphan.ended(); });
-  EXPECT_TRUE(orphan.ended());
+  EXPECT_TRUE(orphan.wait_ended());  // the port can be free a moment before the process is gone
   EXPECT_EQ(log.messages(), (std::vector<std::string>{
                                 "[lunvar] YETİM ÇEKİRDEK: port " + p() + " eski bir çekirdekte (pid [" +
                                     std::to_string(orphan.pid()) + "]) — kapatılıyor.",
