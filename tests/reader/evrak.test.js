@@ -73,6 +73,9 @@ async function raporuBekle(tur, { azamiMs = 10 * 60 * 1000, adim = 1000 } = {}) 
   for (let gecen = 0; gecen < azamiMs; gecen += adim) {
     await page.clock.runFor(adim);
     if (core.isSonuclari(tur).length > once) return core.isSonuclari(tur).at(-1).govde.sonuc;
+    // The page's clock runs ahead of the real fetches to the fixture server and the core; give them a moment
+    // on a busy machine, or the page's own time limits fire before an answer that is on its way.
+    await new Promise((r) => setTimeout(r, 15));
   }
   throw new Error(`${tur} raporu gelmedi`);
 }
