@@ -234,12 +234,15 @@ test('a failing or throwing request fails for the page exactly as without the ob
     return out;
   }, { yerel: servis.yerel('/sonra') });
   assert.deepEqual(sonuc, { fetch: ['TypeError', true], sema: 'TypeError', xhr: 'InvalidStateError', ac: 'SyntaxError', ws: 'SyntaxError', sonra: 200 });
+  // The record of the last request is queued once its answer has been summarised, which can be a moment
+  // after the page's own fetch resolved.
+  const sonra = await kaydiBekle('fetch', '/sonra');
+  assert.equal(sonra.durum, 200);
   const hepsi = await kayitlar();
   const basarisiz = hepsi.find((k) => k.kanal === 'fetch' && k.url.includes('127.0.0.1:1/'));
   assert.equal(typeof basarisiz.hata, 'string');
   assert.deepEqual(basarisiz.istek, { tip: 'json', veri: { pin: '<GIZLI>' } });
   assert.equal('durum' in basarisiz || 'sure_ms' in basarisiz || 'yanit' in basarisiz, false);
-  assert.ok(hepsi.some((k) => k.kanal === 'fetch' && k.url.endsWith('/sonra') && k.durum === 200));
   assert.deepEqual(hatalar, []);
 });
 
