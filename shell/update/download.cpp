@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "update/address_policy.h"
+#include "update/file_hasher.h"
 #include "update/stream_get.h"
 
 namespace lunvar {
@@ -65,9 +68,24 @@ Result<IndirilenArsiv> arsivi_indir(const std::string& url, const std::filesyste
   // Nothing but this descriptor reaches the file from now on, and a crash leaves nothing behind.
   ::unlink(name.c_str());
 
-  crypto_generichash_state state;
-  crypto_generichash_init(&state, nullptr, 0, out.hash.size());
+  // The network hands over small pieces; they are gathered into blocks of kIndirmeBlogu, each written with
+  // one call, hashed by the second thread and reported once to on_block.
+  std::vector<char> block;
+  block.reserve(kIndirmeBlogu);
+  uint64_t written = 0;
   uint64_t declared = 0;
+  DosyaOzetleyici hasher(fd);
+  auto flush = [&]() -> Status {
+    if (block.empty()) return {};
+    if (auto w = write_all(fd, block.data(), block.size()); !w) return w;
+    written += block.size();
+    hasher.yazildi(written);
+    const size_t n = block.size();
+    block.clear();
+    if (on_block) on_block(n, declared);
+    return {};
+  };
+
   AkisIstegi req;
   req.url = url;
   req.on_headers = [&](const AkisYaniti& r) -> Status {
@@ -80,12 +98,19 @@ Result<IndirilenArsiv> arsivi_indir(const std::string& url, const std::filesyste
     return {};
   };
   req.on_block = [&](const char* data, size_t n) -> Status {
+    // Checked as the bytes arrive, before any of them is kept.
     if (out.size + n > cap) return err("the archive is larger than " + human_mib(cap));
     if (declared > 0 && out.size + n > declared) return err("the server sent more bytes than it declared");
-    if (auto w = write_all(fd, data, n); !w) return w;
-    crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(data), n);
     out.size += n;
-    if (on_block) on_block(n, declared);
+    while (n > 0) {
+      const size_t take = std::min(n, kIndirmeBlogu - block.size());
+      block.insert(block.end(), data, data + take);
+      data += take;
+      n -= take;
+      if (block.size() == kIndirmeBlogu) {
+        if (auto f = flush(); !f) return f;
+      }
+    }
     return {};
   };
   auto resp = akis_get(req);
@@ -95,7 +120,10 @@ Result<IndirilenArsiv> arsivi_indir(const std::string& url, const std::filesyste
   }
   if (declared > 0 && out.size != declared) return err("the download ended early");
   if (out.size == 0) return err("the server sent an empty archive");
-  crypto_generichash_final(&state, out.hash.data(), out.hash.size());
+  if (auto f = flush(); !f) return err(f.error());
+  auto hash = hasher.bitir();
+  if (!hash) return err(hash.error());
+  out.hash = *hash;
   return out;
 }
 

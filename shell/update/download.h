@@ -1,6 +1,6 @@
 #pragma once
 // Downloads an update archive to a private file while hashing it: nothing of the archive is held in
-// memory, and the bytes are hashed exactly as they were written.
+// memory beyond one block, and the bytes hashed are the bytes the file holds.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -11,6 +11,9 @@
 namespace lunvar {
 
 constexpr uint64_t kArchiveMaxBytes = 512ull * 1024 * 1024;
+// The download's block: what arrives is gathered into blocks of this size (the last one may be shorter),
+// each written to the file with one call and reported once to the block handler.
+constexpr size_t kIndirmeBlogu = 1024 * 1024;
 
 // An open file descriptor, closed when the holder goes.
 class AcikDosya {
@@ -35,7 +38,7 @@ struct IndirilenArsiv {
   Blake2b512 hash{};
 };
 
-// Called once per received block with its size and the declared total (0 when none was declared).
+// Called once per block written to the file, with its size and the declared total (0 when none was declared).
 using ParcaIsleyici = std::function<void(size_t n, uint64_t total)>;
 
 // Streams `url` into a fresh file (mode 0600) in `folder` (made with mode 0700 when missing). Refuses a

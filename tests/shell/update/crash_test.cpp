@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "update/download.h"
 #include "update/install.h"
 #include "update/layout.h"
 #include "update/updater.h"
@@ -76,8 +77,9 @@ class Crash : public ::testing::Test {
     key = MinisignKey::make(dir.path(), "imza");
     ASSERT_TRUE(fs::exists(key.pub)) << "the minisign tool is needed";
     auto tree = testing::install_tree("lunvar-1.2.176", kShell, "yeni");
-    // Incompressible filler, so the download arrives in many blocks and the unpack takes several entries.
-    std::string filler(2 * 1024 * 1024, '\0');
+    // Incompressible filler: the download takes more than two blocks, so the kill at its second block
+    // comes while it is still running, and the unpack takes several entries.
+    std::string filler(2 * kIndirmeBlogu + 1, '\0');
     randombytes_buf(filler.data(), filler.size());
     tree.push_back({"lunvar-1.2.176/resources/model.bin", TarEntry::File, filler, 0644});
     const fs::path archive = dir.path() / "a.tar.gz";

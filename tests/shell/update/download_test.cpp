@@ -36,17 +36,14 @@ class Download : public ::testing::Test {
 TEST_F(Download, StreamsToAPrivateUnlinkedFileHashingAsItGoes) {
   server.answer("/a.tar.gz", {200, "application/gzip", body});
   uint64_t seen = 0, total_seen = 0;
-  int blocks = 0;
   auto got = arsivi_indir(server.url("/a.tar.gz"), folder(), [&](size_t n, uint64_t total) {
     seen += n;
     total_seen = total;
-    ++blocks;
   });
   ASSERT_TRUE(got.ok()) << got.error();
   EXPECT_EQ(got->size, body.size());
   EXPECT_EQ(seen, body.size());
   EXPECT_EQ(total_seen, body.size());
-  EXPECT_GT(blocks, 1);
   Blake2b512 expected{};
   crypto_generichash(expected.data(), expected.size(), reinterpret_cast<const unsigned char*>(body.data()),
                      body.size(), nullptr, 0);
@@ -62,6 +59,41 @@ TEST_F(Download, StreamsToAPrivateUnlinkedFileHashingAsItGoes) {
   // No content coding is asked for, so the bytes hashed are the bytes served.
   ASSERT_FALSE(server.heads().empty());
   EXPECT_NE(server.heads().back().find("Accept-Encoding: identity"), std::string::npos);
+}
+
+// Each block reaches the handler once, in order, with the declared total: full blocks and then the rest,
+// however the network happened to cut the body. The sizes follow from the body and the block size alone.
+TEST_F(Download, EveryBlockIsReportedOnceWithItsSize) {
+  const size_t kB = kIndirmeBlogu;
+  struct Row {
+    const char* name;
+    size_t size;
+    std::vector<size_t> blocks;
+  } rows[] = {
+      {"less than a block", kB / 3, {kB / 3}},
+      {"exactly one block", kB, {kB}},
+      {"one byte over", kB + 1, {kB, 1}},
+      {"two and a half blocks", 2 * kB + kB / 2, {kB, kB, kB / 2}},
+  };
+  for (const auto& r : rows) {
+    std::string data(r.size, '\0');
+    randombytes_buf(data.data(), data.size());
+    server.answer("/b", {200, "application/gzip", data});
+    std::vector<size_t> sizes;
+    std::vector<uint64_t> totals;
+    auto got = arsivi_indir(server.url("/b"), folder(), [&](size_t n, uint64_t total) {
+      sizes.push_back(n);
+      totals.push_back(total);
+    });
+    ASSERT_TRUE(got.ok()) << r.name << ": " << got.error();
+    EXPECT_EQ(sizes, r.blocks) << r.name;
+    EXPECT_EQ(totals, std::vector<uint64_t>(r.blocks.size(), r.size)) << r.name;
+    EXPECT_EQ(read_fd(got->file.fd()), data) << r.name;
+    Blake2b512 expected{};
+    crypto_generichash(expected.data(), expected.size(), reinterpret_cast<const unsigned char*>(data.data()),
+                       data.size(), nullptr, 0);
+    EXPECT_EQ(got->hash, expected) << r.name;
+  }
 }
 
 TEST_F(Download, WithoutADeclaredSizeTheBlocksCarryNoTotal) {

@@ -4,6 +4,7 @@
 #include <sodium.h>
 
 #include "task_harness.h"
+#include "update/download.h"
 #include "update_fixtures.h"
 #include "update_server.h"
 
@@ -27,6 +28,25 @@ struct Release {
   UpdateServer::Answer answer;  // how the archive is served (body filled from `archive` when empty)
   std::string manifest_url;     // overrides the archive address in the manifest
   std::string pubkey;           // overrides the configured key
+};
+
+// The real facility, with every block it hands to the task's handler written down on the way.
+class BlockRecorder final : public Guncelleyici {
+ public:
+  BlockRecorder(std::unique_ptr<Guncelleyici> real, std::vector<std::pair<size_t, uint64_t>>& seen)
+      : real_(std::move(real)), seen_(seen) {}
+  Result<std::optional<std::string>> denetle() override { return real_->denetle(); }
+  Status indir(const ParcaIsleyici& on_block) override {
+    return real_->indir([&](size_t n, uint64_t total) {
+      seen_.emplace_back(n, total);
+      on_block(n, total);
+    });
+  }
+  Status kur() override { return real_->kur(); }
+
+ private:
+  std::unique_ptr<Guncelleyici> real_;
+  std::vector<std::pair<size_t, uint64_t>>& seen_;
 };
 
 class EndToEnd : public ::testing::Test {
@@ -54,6 +74,7 @@ class EndToEnd : public ::testing::Test {
 
   // Serves `r`, runs a manual update task and returns its harness for inspection.
   std::unique_ptr<testing::TaskHarness> update(Release r) {
+    blocks.clear();
     auto h = std::make_unique<testing::TaskHarness>();
     h->app.executable = installation / kShell;
     h->app.data_dir = dir.path() / "veri";
@@ -82,7 +103,10 @@ class EndToEnd : public ::testing::Test {
       ayar.own_executable = *hp->app.executable;
       ayar.karsilastir = std::move(k);
       ayar.cikis_oncesi = std::move(c);
-      return imzali_guncelleyici(std::move(ayar));
+      auto real = imzali_guncelleyici(std::move(ayar));
+      if (!real) return real;
+      return Result<std::unique_ptr<Guncelleyici>>(
+          std::unique_ptr<Guncelleyici>(std::make_unique<BlockRecorder>(std::move(*real), blocks)));
     };
     h->run(true, Millis{100});
     return h;
@@ -98,6 +122,8 @@ class EndToEnd : public ::testing::Test {
 
   TempDir dir;
   UpdateServer server;
+  // Blocks the facility handed to the task during the last update().
+  std::vector<std::pair<size_t, uint64_t>> blocks;
   MinisignKey key, other;
   fs::path installation;
   std::map<std::string, std::string> before;
@@ -116,6 +142,28 @@ TEST_F(EndToEnd, AGoodReleaseIsInstalledAndTheShellRestarts) {
   EXPECT_EQ(events.back()["yuzde"], 100);
   // The download left no file behind.
   EXPECT_TRUE(fs::is_empty(dir.path() / "veri" / "guncelleme"));
+}
+
+// One "indiriliyor" event with 0 when the update is found, then exactly one per block the download hands
+// over, each with the share received so far: however the facility cuts the archive into blocks.
+TEST_F(EndToEnd, OneProgressEventPerBlockOfTheDownload) {
+  auto tree = good_tree();
+  std::string filler(2 * kIndirmeBlogu + kIndirmeBlogu / 3, '\0');  // incompressible: several blocks
+  randombytes_buf(filler.data(), filler.size());
+  tree.push_back({"lunvar-1.2.176/resources/model.bin", TarEntry::File, filler, 0644});
+  const Release r = signed_release(tree);
+  auto h = update(r);
+  ASSERT_TRUE(h->logged("güncelleme kuruldu (1.2.176).")) << ::testing::PrintToString(h->log());
+  ASSERT_GT(blocks.size(), 1u);
+  std::vector<json> expected = {json{{"asama", "indiriliyor"}, {"surum", kNew}, {"yuzde", 0}}};
+  uint64_t received = 0;
+  for (const auto& [n, total] : blocks) {
+    EXPECT_EQ(total, r.archive.size());
+    received += n;
+    expected.push_back(json{{"asama", "indiriliyor"}, {"surum", kNew}, {"yuzde", received * 100 / total}});
+  }
+  EXPECT_EQ(received, r.archive.size());
+  EXPECT_EQ(h->events(), expected);
 }
 
 TEST_F(EndToEnd, RefusalTable) {
