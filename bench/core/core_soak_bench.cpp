@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
   // The watchdog's health check; when armed, the core is put on hold so the request stays in flight, and
   // killed while it waits for the answer.
   std::atomic<bool> ucus_kur{false};
-  auto nobetci = std::make_shared<CekirdekNobetcisi>(app, [&]() -> Result<nlohmann::json> {
+  auto nobetci = std::make_shared<CekirdekNobetcisi>(app, [&](std::stop_token) -> Result<nlohmann::json> {
     std::jthread olduren;
     if (ucus_kur.exchange(false)) {
       const int pid = slot_pid();

@@ -26,7 +26,9 @@ bool cekirdek_tutuluyor() {
 }  // namespace
 
 CekirdekNobetcisi::CekirdekNobetcisi(AppHandle& app, SaglikSorusu saglik)
-    : app_(app), saglik_(saglik ? std::move(saglik) : SaglikSorusu([] { return core_health(); })) {}
+    : app_(app),
+      saglik_(saglik ? std::move(saglik)
+                     : SaglikSorusu([&app](std::stop_token stop) { return core_health(&app.clock(), std::move(stop)); })) {}
 
 void CekirdekNobetcisi::calis(std::stop_token stop) {
   while (app_.clock().sleep_for(kSoruAraligi, stop) && dongu(stop)) {
@@ -34,10 +36,11 @@ void CekirdekNobetcisi::calis(std::stop_token stop) {
 }
 
 bool CekirdekNobetcisi::dongu(std::stop_token stop) {
-  if (saglik_()) {  // any JSON body, whatever the status, is an answer
+  if (saglik_(stop)) {  // any JSON body, whatever the status, is an answer
     sayac_ = 0;
     return true;
   }
+  if (stop.stop_requested()) return false;  // the check was abandoned, not unanswered
   if (sayac_ == 0 && cekirdek_tutuluyor()) {
     sayac_ = 1;  // one silent cycle is forgiven while a core is believed to run
     return true;

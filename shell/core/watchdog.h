@@ -17,8 +17,11 @@ class AppHandle;
 // touched.
 class CekirdekNobetcisi {
  public:
-  using SaglikSorusu = std::function<Result<nlohmann::json>()>;
-  // `saglik` is the health check; benchmarks wrap it to see when a request is in flight.
+  // The health check; a requested stop abandons it.
+  using SaglikSorusu = std::function<Result<nlohmann::json>(std::stop_token)>;
+  // `saglik` is the health check; benchmarks wrap it to see when a request is in flight. By default it is
+  // core_health with its time-out on the app's clock, so a core that takes the request and never answers
+  // costs the watchdog three seconds of that clock (virtual in tests) and a stop ends the wait at once.
   explicit CekirdekNobetcisi(AppHandle& app, SaglikSorusu saglik = {});
   // Runs the cycles until `stop` is requested.
   void calis(std::stop_token stop);

@@ -25,7 +25,7 @@ class Watchdog : public ::testing::Test {
   Watchdog() : app(clock, launcher), log(tmp.path() / "kabuk.log") {
     port = bos_port();
     testing_only::agent_portunu_ayarla(port);
-    nobetci = std::make_shared<CekirdekNobetcisi>(app, [this]() -> Result<nlohmann::json> {
+    nobetci = std::make_shared<CekirdekNobetcisi>(app, [this](std::stop_token) -> Result<nlohmann::json> {
       std::lock_guard lock(mu);
       asked_at.push_back(clock.now());
       if (answering) return nlohmann::json{{"pair_token", "p"}};
