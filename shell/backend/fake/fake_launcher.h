@@ -10,6 +10,11 @@
 
 namespace lunvar::fake {
 
+// The first made-up process id. Made-up ids lie far above any id a kernel hands out (Linux stops below
+// 4,194,304, macOS below 100,000) and below the sign bit, so one that reaches a real tool (`kill`, `pkill -P`)
+// names no process on the machine and is never read as a process group.
+constexpr int kIlkSahtePid = 2'000'000'000;
+
 class FakeChild final : public ChildHandle, public ProcessEvents {
  public:
   explicit FakeChild(int pid) : pid_(pid) {}
@@ -47,7 +52,7 @@ class FakeLauncher final : public Launcher {
   std::mutex mu_;
   std::vector<SpawnSpec> spawns_;
   std::vector<std::shared_ptr<FakeChild>> children_;
-  int next_pid_ = 4000;
+  int next_pid_ = kIlkSahtePid;
 };
 
 }  // namespace lunvar::fake

@@ -190,13 +190,39 @@ inline bool bekle(const std::function<bool()>& kosul, std::chrono::milliseconds 
   return true;
 }
 
-// The in-memory launcher's children carry made-up process ids: ending "their helpers" must not run the real
-// pkill on whatever process happens to have that id here.
-inline void pkill_kapali() {
-  SurecAraclari araclar = varsayilan_araclar();
-  araclar.pkill = "/nonexistent/pkill";
-  testing_only::surec_araclarini_ayarla(araclar);
-}
+// Stand-ins for the signalling tools `kill` and `pkill` that only write down how they were called, one line
+// each ("pkill -TERM -P 2000000001"), so that a test can see which processes the shell asked to end without
+// any real process being signalled. The process tools are put back with the object.
+class SinyalKaydi {
+ public:
+  SinyalKaydi() {
+    const std::string kaydet = "#!/bin/sh\necho \"$(basename \"$0\") $*\" >> \"$(dirname \"$0\")/sinyaller.log\"\n";
+    for (const char* arac : {"kill", "pkill"}) {
+      std::ofstream(dir_.path() / arac) << kaydet;
+      fs::permissions(dir_.path() / arac, fs::perms::owner_all);
+    }
+    SurecAraclari araclar = varsayilan_araclar();
+    araclar.kill = (dir_.path() / "kill").string();
+    araclar.pkill = (dir_.path() / "pkill").string();
+    testing_only::surec_araclarini_ayarla(araclar);
+  }
+  ~SinyalKaydi() { testing_only::surec_araclarini_sifirla(); }
+  SinyalKaydi(const SinyalKaydi&) = delete;
+  SinyalKaydi& operator=(const SinyalKaydi&) = delete;
+
+  // Every call so far, in order.
+  std::vector<std::string> cagrilar() const {
+    std::vector<std::string> out;
+    std::ifstream in(dir_.path() / "sinyaller.log");
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  }
+  // The call that ends the children of `pid`.
+  static std::string cocuklari(int pid) { return "pkill -TERM -P " + std::to_string(pid); }
+
+ private:
+  TempDir dir_;
+};
 
 inline bool core_sim_var() { return std::string(CORE_SIM_PATH).size() > 0 && fs::exists(CORE_SIM_PATH); }
 

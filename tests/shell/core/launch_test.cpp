@@ -156,7 +156,7 @@ TEST_F(Launch, AStopRequestedBeforeTheStartLaunchesNothing) {
 }
 
 TEST_F(Launch, OnceTheExitBeganNothingIsLaunchedOrStored) {
-  pkill_kapali();
+  SinyalKaydi sinyaller;
   auto before = spawn_core(app);  // launched just before the exit began, stored just after
   ASSERT_TRUE(before.ok());
   cikisi_baslat();
@@ -165,6 +165,8 @@ TEST_F(Launch, OnceTheExitBeganNothingIsLaunchedOrStored) {
   EXPECT_EQ(launcher.spawns().size(), 1u);
   EXPECT_FALSE(cekirdegi_yerlestir(*before));
   EXPECT_TRUE(launcher.children()[0]->killed());
+  // The refused core's helpers are asked to end too.
+  EXPECT_EQ(sinyaller.cagrilar(), std::vector<std::string>{SinyalKaydi::cocuklari((*before)->pid())});
   std::lock_guard lock(core_process().mu);
   EXPECT_EQ(core_process().handle, nullptr);
 }

@@ -88,7 +88,7 @@ TEST(CekirdegiDurdur, EndsTheCoresAndTheirHelpersAndEmptiesTheState) {
 
 TEST(CekirdegiDurdur, KillsAHandleOfTheInMemoryLauncherToo) {
   CoreStateReset reset;
-  pkill_kapali();  // its made-up process id is nobody's parent here
+  SinyalKaydi sinyaller;  // its made-up process id goes to stand-in tools, never to a real process
   VirtualClock clock;
   fake::FakeLauncher fl;
   fake::FakeApp app(clock, fl);
@@ -97,6 +97,8 @@ TEST(CekirdegiDurdur, KillsAHandleOfTheInMemoryLauncherToo) {
   ASSERT_TRUE(cekirdegi_yerlestir(child->handle));
   cekirdegi_durdur(app);
   EXPECT_TRUE(fl.children()[0]->killed());
+  // Its helpers were asked to end first, by the handle's own id.
+  EXPECT_EQ(sinyaller.cagrilar(), std::vector<std::string>{SinyalKaydi::cocuklari(child->handle->pid())});
 }
 
 }  // namespace

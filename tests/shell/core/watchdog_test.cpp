@@ -183,7 +183,7 @@ TEST_F(Watchdog, AStopEndsItWhileItSleeps) {
 // The exit begins while a relaunch is under way (its core started, the launch not yet back): that core is
 // ended, the slot stays empty, and no later cycle launches another.
 TEST_F(Watchdog, AnExitDuringARelaunchEndsTheNewCoreAndNoneStartsAfter) {
-  pkill_kapali();
+  SinyalKaydi sinyaller;
   std::promise<void> started;
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
@@ -202,6 +202,7 @@ TEST_F(Watchdog, AnExitDuringARelaunchEndsTheNewCoreAndNoneStartsAfter) {
   ASSERT_TRUE(clock.wait_for_sleepers(1));  // the relaunch has come back and the watchdog sleeps
   ASSERT_EQ(launcher.children().size(), 1u);
   EXPECT_TRUE(launcher.children()[0]->killed());
+  EXPECT_EQ(sinyaller.cagrilar(), std::vector<std::string>{SinyalKaydi::cocuklari(launcher.children()[0]->pid())});
   {
     std::lock_guard lock(core_process().mu);
     EXPECT_EQ(core_process().handle, nullptr);

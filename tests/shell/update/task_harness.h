@@ -51,7 +51,7 @@ class TaskHarness {
     ortam.cekirdek_baslat = [this]() -> Result<std::shared_ptr<ChildHandle>> {
       ++launches;
       if (!launch_error.empty()) return err(launch_error);
-      return std::shared_ptr<ChildHandle>(std::make_shared<fake::FakeChild>(4242));
+      return std::shared_ptr<ChildHandle>(std::make_shared<fake::FakeChild>(fake::kIlkSahtePid + 4242));
     };
     ortam.yaz = [this](const std::string& line) {
       std::lock_guard lock(mu);
@@ -67,7 +67,7 @@ class TaskHarness {
     std::lock_guard lock(mu);
     health = std::move(h);
   }
-  void core_running() { cekirdegi_yerlestir(std::make_shared<fake::FakeChild>(1000)); }
+  void core_running() { cekirdegi_yerlestir(std::make_shared<fake::FakeChild>(fake::kIlkSahtePid + 1000)); }
 
   void start(bool manual) {
     done = false;

@@ -5,14 +5,12 @@
 #include "backend/fake/fake_launcher.h"
 #include "config/app_config.h"
 #include "config/embedded_assets.h"
+#include "core/core_fixture.h"
 #include "core/core_state.h"
 #include "windows/tray_menu.h"
 
 namespace lunvar {
 namespace {
-
-// A process id no system hands out, so stopping this stand-in core can reach no real process.
-constexpr int kUnusedPid = 2'000'000'000;
 
 class TrayMenu : public ::testing::Test {
  protected:
@@ -78,7 +76,8 @@ TEST_F(TrayMenu, UnknownItemsAndAMissingWindowDoNothing) {
 }
 
 TEST_F(TrayMenu, QuitStopsTheCoreBeforeExitingWithStatusZero) {
-  auto core = std::make_shared<fake::FakeChild>(kUnusedPid);
+  testing::SinyalKaydi sinyaller;  // the stand-in core's made-up id reaches no real tool
+  auto core = std::make_shared<fake::FakeChild>(fake::kIlkSahtePid);
   {
     std::lock_guard lock(core_process().mu);
     core_process().handle = core;
@@ -96,6 +95,8 @@ TEST_F(TrayMenu, QuitStopsTheCoreBeforeExitingWithStatusZero) {
   EXPECT_EQ(app.exit_code(), 0);
   EXPECT_TRUE(killed_before_exit);
   EXPECT_EQ(exit_handler_runs, 1);
+  // The core's helpers were asked to end with it.
+  EXPECT_EQ(sinyaller.cagrilar(), std::vector<std::string>{testing::SinyalKaydi::cocuklari(fake::kIlkSahtePid)});
   std::lock_guard lock(core_process().mu);
   EXPECT_EQ(core_process().handle, nullptr);
 }
