@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "local_https.h"
+#include "update_feed.h"
 #include "options.h"
 #include "process.h"
 #include "routes.h"
@@ -50,6 +51,7 @@ struct Senaryo {
   std::optional<CikisIstegi> cik;
   bool cik_zamanli = false;  // `sonra_ms` was given
   std::optional<json> yerel_https;
+  std::optional<json> guncelleme;
 };
 
 struct Okuyucu {
@@ -271,6 +273,10 @@ struct Okuyucu {
         const std::string h = yerel_https_dogrula(v);
         if (!h.empty()) return yanlis(h);
         s.yerel_https = v;
+      } else if (k == "guncelleme") {
+        const std::string h = guncelleme_dogrula(v);
+        if (!h.empty()) return yanlis(h);
+        s.guncelleme = v;
       } else {
         return yanlis("bilinmeyen senaryo anahtarı: " + k);
       }
@@ -290,6 +296,7 @@ void uygula(SimDurumu& d, Senaryo& s, CikisAni cikis_ani) {
   if (s.uyap_mod) d.uyap_mod_ayarla(*s.uyap_mod);
   if (s.uyap_profil) d.uyap_profil_ayarla(*s.uyap_profil);
   if (s.yerel_https) yerel_https_uygula(d, *s.yerel_https);
+  if (s.guncelleme) guncelleme_uygula(d, *s.guncelleme);
   for (auto& k : s.uyap_komutlar) d.komut_ekle(std::move(k));
   if (s.uyap_kapat) {
     d.uyap_bitir();
@@ -429,6 +436,7 @@ void denetim_isle(SimDurumu& d, const httplib::Request& req, httplib::Response& 
       {"term-yoksay", "term_yoksay", true, acik_bayragi},
       {"cik", "cik", json::object(), nullptr},
       {"yerel-https", "yerel_https", true, nullptr},
+      {"guncelleme", "guncelleme", false, nullptr},
       {"stderr", "stderr", nullptr,
        [](const json& g) { return g.is_object() && g.contains("satir") ? g["satir"] : g; }},
   };

@@ -7,6 +7,7 @@
 #include "backup.h"
 #include "gozlem.h"
 #include "local_https.h"
+#include "update_feed.h"
 #include "process.h"
 #include "routes.h"
 #include "vaults.h"
@@ -235,6 +236,7 @@ const std::map<std::pair<std::string, std::string>, Isleyici>& tablo() {
 bool yerlesik_yanit(SimDurumu& durum, const httplib::Request& req, httplib::Response& res) {
   if (yedek_yaniti(durum, req, res) || yerel_https_yaniti(durum, req, res)) return true;
   if (kasa_modeli_yaniti(durum, req, res)) return true;
+  if (guncelleme_yaniti(durum, req, res)) return true;
   // HEAD is answered like GET (the server drops the body).
   const std::string yontem = req.method == "HEAD" ? "GET" : req.method;
   const auto it = tablo().find({yontem, req.path});
