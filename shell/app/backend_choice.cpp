@@ -13,6 +13,7 @@
 #include "backend/posix/posix_launcher.h"
 #include "backend/posix/posix_paths.h"
 #include "config/app_config.h"
+#include "config/version.h"
 #include "process/cloexec.h"
 #ifdef LUNVAR_HAS_GTK
 #include "backend/gtk/gtk_backend.h"
@@ -35,7 +36,7 @@ std::unique_ptr<Backend> headless() {
   if (auto d = posix::app_local_data_dir()) app->data_dir = *d;
   if (auto e = posix::own_executable()) app->executable = *e;
   if (auto r = posix::resource_path("")) app->resource_dir = *r;
-  app->version = std::string(config::kVersion);
+  app->version = std::string(config::surum());
   // Ctrl+C and TERM are exit requests, so the cores are stopped before the process ends: the handler only
   // writes a byte to a pipe, and a thread turns it into the request.
   if (cloexec_pipe(stop_pipe)) {

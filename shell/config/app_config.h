@@ -11,7 +11,6 @@
 namespace lunvar::config {
 
 inline constexpr std::string_view kProductName = "Morvena Lunvar";
-inline constexpr std::string_view kVersion = deployment::kVersion;
 inline constexpr std::string_view kBundleIdentifier = "com.morvenaai.lunvar";
 inline constexpr std::string_view kPackageName = "morvena-lunvar";
 inline constexpr std::string_view kPublisher = "Morvena AI";

@@ -1,5 +1,7 @@
 #include "update/settings.h"
 
+#include <cstdlib>
+
 #include "config/app_config.h"
 #include "config/deployment.h"
 
@@ -24,6 +26,15 @@ GuncellemeAyarlari guncelleme_ayarlari() {
   s.endpoints = config::update_endpoints();
   s.pubkey = std::string(deployment::kUpdatePublicKey);
   s.platform = platform_anahtari();
+#ifdef LUNVAR_TEST_HOOK
+  // Test builds only: the update tests serve their feed on loopback and make their signing key when they
+  // run, so both come from the environment. A normal build has no such door.
+  if (const char* host = std::getenv("LUNVAR_TEST_UPDATE_HOST"); host != nullptr && *host != '\0') {
+    s.endpoints = {std::string(host) + std::string(config::kUpdateManifestPath),
+                   std::string(host) + std::string(config::kUpdateManifestPath)};
+  }
+  if (const char* key = std::getenv("LUNVAR_TEST_UPDATE_PUBKEY"); key != nullptr && *key != '\0') s.pubkey = key;
+#endif
   return s;
 }
 

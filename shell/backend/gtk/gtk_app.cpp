@@ -19,6 +19,7 @@
 #include "backend/posix/posix_opener.h"
 #include "backend/posix/posix_paths.h"
 #include "config/app_config.h"
+#include "config/version.h"
 #include "config/embedded_assets.h"
 #include "paths/gunluk.h"
 
@@ -323,7 +324,7 @@ Status GtkApp::open_url(const std::string& url) {
 Result<std::filesystem::path> GtkApp::app_local_data_dir() { return posix::app_local_data_dir(); }
 Result<std::filesystem::path> GtkApp::resource_path(const std::string& name) { return posix::resource_path(name); }
 Result<std::filesystem::path> GtkApp::own_executable() { return posix::own_executable(); }
-std::string GtkApp::app_version() { return std::string(config::kVersion); }
+std::string GtkApp::app_version() { return std::string(config::surum()); }
 
 void GtkApp::run_on_main(std::function<void()> fn) { post_to_main(std::move(fn)); }
 

@@ -19,6 +19,13 @@
 
 namespace {
 
+// The version in /health: the build's, or another one for a test build's copy of the next version.
+#ifdef CORE_SIM_SURUM_YERINE
+const std::string kRaporSurumu = CORE_SIM_SURUM_YERINE;
+#else
+const std::string kRaporSurumu = CORE_SIM_SURUM;
+#endif
+
 constexpr const char* kAdres = "127.0.0.1";
 constexpr int kKullanimHatasi = 2;
 
@@ -80,11 +87,11 @@ int main(int argc, char** argv) {
     }
   }
 
-  SimDurumu durum(Baslangic{port, portal_port, CORE_SIM_SURUM, s.env_profil, s.env_veri, s.env_varlik});
+  SimDurumu durum(Baslangic{port, portal_port, kRaporSurumu, s.env_profil, s.env_veri, s.env_varlik});
   yollari_kur(cekirdek, durum);
   if (portal_port > 0) portal_kur(portal);
 
-  satir_yaz("core-sim: başlıyor (pid " + std::to_string(::getpid()) + ", sürüm " + CORE_SIM_SURUM + ")");
+  satir_yaz("core-sim: başlıyor (pid " + std::to_string(::getpid()) + ", sürüm " + kRaporSurumu + ")");
   if (s.bos_satirlar) satir_yaz("");
   satir_yaz("core-sim: MRV_AGENT_PORT=" + goster(s.env_port) + " MRV_PROFIL=" + goster(s.env_profil) +
             " MRV_AGENT_DATA=" + goster(s.env_veri) + " MRV_VARLIK_DIR=" + goster(s.env_varlik));
