@@ -11,9 +11,9 @@
 
 namespace lunvar {
 
-namespace {
 std::string staging_prefix(const KurulumYeri& yer) { return "." + yer.folder.filename().string() + ".guncelleme-"; }
 
+namespace {
 void remove_tree(const std::filesystem::path& p) {
   std::error_code ec;
   std::filesystem::remove_all(p, ec);

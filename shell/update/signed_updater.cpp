@@ -2,6 +2,7 @@
 
 #include "update/manifest_fetch.h"
 #include "update/minisign.h"
+#include "update/rollback.h"
 
 namespace lunvar {
 
@@ -33,7 +34,9 @@ class ImzaliGuncelleyici final : public Guncelleyici {
 
   Status kur() override {
     if (!archive_) return err("no verified archive to install");
-    return guncellemeyi_kur(archive_->file.fd(), yer_, ayar_.cikis_oncesi, ayar_.adim);
+    auto installed = guncellemeyi_kur(archive_->file.fd(), yer_, ayar_.cikis_oncesi, ayar_.adim);
+    if (installed) geri_donusu_hazirla(yer_);
+    return installed;
   }
 
  private:

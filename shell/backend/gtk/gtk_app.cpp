@@ -22,6 +22,7 @@
 #include "config/version.h"
 #include "config/embedded_assets.h"
 #include "paths/gunluk.h"
+#include "runtime/restart_fallback.h"
 
 namespace lunvar::gtk {
 
@@ -407,10 +408,15 @@ void GtkApp::restart_process() {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::fflush(nullptr);
-  // Descriptors of the old image (the instance lock included) are close-on-exec.
-  ::execv(exe->c_str(), argv.data());
-  gunluk(std::string("[lunvar] yeniden başlatılamadı: ") + std::strerror(errno));
+  // Descriptors of the old image (the instance lock included) are close-on-exec. Should the program not
+  // start (an update put an unstartable one in place), the fallback puts the previous one back first.
+  exec_with_fallback([&] {
+    std::fflush(nullptr);
+    ::execv(exe->c_str(), argv.data());
+    std::string error = std::strerror(errno);
+    gunluk("[lunvar] yeniden başlatılamadı: " + error);
+    return error;
+  });
 }
 
 void GtkApp::set_command_handler(CommandHandler handler) { command_handler_ = std::move(handler); }
