@@ -282,8 +282,9 @@ function openerStub(dir) {
 //   opts.mainPage   the main window's page instead of index.html (e.g. 'test/sessiz.html')
 //   opts.home       reuse a home folder (a restart); otherwise a new one is made and removed at stop
 //   opts.env        more environment
+//   opts.exe        another process entry than the build's (an installed copy)
 async function startShell(desktop, opts = {}) {
-  const exe = shellPath();
+  const exe = opts.exe || shellPath();
   if (!fs.existsSync(exe)) throw new Error(`no shell at ${exe}: build it (LUNVAR_BUILD or LUNVAR_SHELL)`);
   if (!(await portFree(LOCK_PORT))) {
     throw new Error('port 8891 is taken here: run the end-to-end tests through tests/e2e/run.sh (private network)');
