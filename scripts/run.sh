@@ -15,8 +15,9 @@ else
   bash scripts/build.sh
 fi
 
-SHELL_BIN="$BUILD_DIR/shell/morvena-lunvar"
-[ -x "$BUILD_DIR/shell/mrv-kasa-core" ] || { echo "the stand-in core was not built"; exit 1; }
+# LUNVAR_DEMO_SHELL runs an installed copy instead (scripts/demo-update.sh does).
+SHELL_BIN=${LUNVAR_DEMO_SHELL:-"$BUILD_DIR/shell/morvena-lunvar"}
+[ -x "$(dirname "$SHELL_BIN")/mrv-kasa-core" ] || { echo "the stand-in core was not built"; exit 1; }
 
 echo "Morvena Lunvar: the shell starts the stand-in core on 127.0.0.1:8791."
 echo "Try:  curl -X POST http://127.0.0.1:8791/_sim/uyap/ac   (the core asks for the UYAP window)"
