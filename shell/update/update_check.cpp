@@ -15,7 +15,7 @@ void gorevi_baslat(AppHandle& app, bool manual) {
         if (auto yer = kurulum_yeri(*exe); yer) eski_kurulumlari_temizle(*yer);
       }
     }
-    const GuncellemeOrtami ortam = guncelleme_ortami(app);
+    const GuncellemeOrtami ortam = guncelleme_ortami(app, stop);
     guncelleme_gorevi(app, ortam, manual, stop);
   });
 }

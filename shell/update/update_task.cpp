@@ -187,9 +187,9 @@ std::atomic<bool>& ELLE_KUR() {
   return flag;
 }
 
-GuncellemeOrtami guncelleme_ortami(AppHandle& app) {
+GuncellemeOrtami guncelleme_ortami(AppHandle& app, std::stop_token stop) {
   GuncellemeOrtami o;
-  o.saglik = [] { return core_health(); };
+  o.saglik = [&app, stop] { return core_health(&app.clock(), stop); };
   o.hazirla = [&app](SurumKarsilastirici karsilastir, CikisOncesi cikis) -> Result<std::unique_ptr<Guncelleyici>> {
     auto data = app.app_local_data_dir();
     if (!data) return err("no application-data folder: " + data.error());

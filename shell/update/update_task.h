@@ -38,8 +38,9 @@ struct GuncellemeOrtami {
 };
 
 // The shell's own: core_health, the signed facility on the deployment settings, cekirdegi_durdur,
-// spawn_core, standard error.
-GuncellemeOrtami guncelleme_ortami(AppHandle& app);
+// spawn_core, standard error. The health probe's time-out runs on the app's clock like every other wait
+// of the task, and `stop` (the task's) abandons a probe in flight.
+GuncellemeOrtami guncelleme_ortami(AppHandle& app, std::stop_token stop = {});
 
 // Runs one update task to its end.
 void guncelleme_gorevi(AppHandle& app, const GuncellemeOrtami& ortam, bool manual, std::stop_token stop);
