@@ -92,11 +92,19 @@ function packNext(root, key, version, { shellBytes } = {}) {
   return archive;
 }
 
-async function startFeed(t, settings) {
+async function control(feed, pathname, body) {
+  const r = await fetch(`${feed.base}${pathname}`, { method: 'POST', body: JSON.stringify(body) });
+  assert.equal(r.status, 200, await r.text());
+}
+
+// `held`: the feed holds every request (the manifest's too) until `release`, so a page can be watched from
+// before the first update event on, however slowly it loads.
+async function startFeed(t, settings, { held = false } = {}) {
   const feed = await startCoreSim({ port: FEED_PORT });
   t.after(() => feed.stop());
-  const r = await fetch(`${feed.base}/_sim/guncelleme`, { method: 'POST', body: JSON.stringify(settings) });
-  assert.equal(r.status, 200, await r.text());
+  await control(feed, '/_sim/guncelleme', settings);
+  if (held) await control(feed, '/_sim/askida', { acik: true });
+  feed.release = () => control(feed, '/_sim/askida', { acik: false });
   return feed;
 }
 
@@ -230,7 +238,8 @@ test('the vault page shows the download on the "Yedek" tab and waits while the v
   const installed = layout(dir);
   const key = makeKey(root);
   const archive = packNext(root, key, VERSIONS.sonraki);
-  const feed = await startFeed(t, { surum: VERSIONS.sonraki, arsiv: archive, imza_dosyasi: `${archive}.minisig` });
+  const feed = await startFeed(t, { surum: VERSIONS.sonraki, arsiv: archive, imza_dosyasi: `${archive}.minisig` },
+    { held: true });
   // The core starts with the vault open in local mode, before the update task's first look.
   const scenario = path.join(root, 'acik-kasa.json');
   fs.writeFileSync(scenario, JSON.stringify({ saglik: { configured: true, unlocked: true, web_mode: 'yerel' } }));
@@ -240,6 +249,7 @@ test('the vault page shows the download on the "Yedek" tab and waits while the v
   await page(shell, RECORD);
   await pageWait(shell, "return goster._son === 'opened'", 'the open screen');
   await page(shell, "document.querySelector('[data-sekme=\"yedek\"]').click(); return true");
+  await feed.release();
 
   const waiting = `Sürüm ${VERSIONS.sonraki} hazır — kasayı kilitlediğinizde sessizce kurulacak.`;
   await pageWait(shell, `return document.getElementById('guncelDurum').textContent === ${JSON.stringify(waiting)}`,
@@ -267,13 +277,15 @@ test('a tampered archive from the feed: the failure notice, nothing installed, t
   const archive = packNext(root, key, VERSIONS.sonraki);
   const feed = await startFeed(t, {
     surum: VERSIONS.sonraki, arsiv: archive, imza_dosyasi: `${archive}.minisig`, bozuk: true, kez: 1,
-  });
+  }, { held: true });
   const shell = await startInstalled(t, dir, key, feed);
   await shell.waitFor(async () => (await shell.window('main'))?.visible, 'the main window to appear');
   await shell.pageReady('main');
   await page(shell, RECORD);
+  await feed.release();
 
   await logHas(shell, 'güncelleme kurulamadı: ', 'the install to fail');
+  assert.ok(shell.log().includes("güncelleme kurulamadı: the archive's signature does not match its contents"), shell.log());
   await pageWait(shell, 'return window.__guncelKayit.toast.length > 0', 'the failure notice');
   assert.deepEqual(await page(shell, 'return window.__guncelKayit.toast'), [FAILURE_TEXT]);
   await shell.snapshot('main', artifact('update-feed-failed.png'));
