@@ -54,9 +54,20 @@
     });
   }
 
+  // The frames in document order. The tag collections are kept by the browser between changes of the
+  // page, and a page holds frames of one kind at most; a selector query would walk the whole page on
+  // every poll.
+  function _cerceveler() {
+    var ic = document.getElementsByTagName('iframe');
+    var cerceve = document.getElementsByTagName('frame');
+    if (!cerceve.length) return ic;
+    if (!ic.length) return cerceve;
+    return document.querySelectorAll('iframe,frame');
+  }
+
   function docList() {
     var liste = [document];
-    var cerceveler = document.querySelectorAll('iframe,frame');
+    var cerceveler = _cerceveler();
     for (var i = 0; i < cerceveler.length; i++) {
       try {
         var d = cerceveler[i].contentDocument;

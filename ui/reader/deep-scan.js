@@ -88,14 +88,30 @@
     return null;
   }
 
-  // The list's rows with their case numbers, read from the same canonical rows the sync sends.
-  function _listeSatirlari(tablo) {
-    var alanlar = mapHeaders(headersFor(tablo));
+  // The case number of each row, read from the same canonical rows the sync sends.
+  function _esasOkuyucu(tablo) {
     var basliklar = headersFor(tablo);
-    return govdeRowsFor(tablo).map(function (el) {
-      var nesne = rowToObject(alanlar, _satirHucreleri(el), basliklar);
-      return { el: el, esas: _esasOf(nesne.esasNo) };
+    var alanlar = mapHeaders(basliklar);
+    return function (el) { return _esasOf(rowToObject(alanlar, _satirHucreleri(el), basliklar).esasNo); };
+  }
+
+  // The list's rows with their case numbers and places.
+  function _listeSatirlari(tablo) {
+    var esasi = _esasOkuyucu(tablo);
+    return govdeRowsFor(tablo).map(function (el, sira) {
+      return { el: el, esas: esasi(el), sira: sira };
     });
+  }
+
+  // The redrawn list's row for a case: the row at the case's old place when it still shows that case (a
+  // closed window leaves the list in its order), else the first row showing it. Reading one row rather
+  // than the whole list keeps each step of a long tour short.
+  function _tazeSatir(tablo, esas, sira) {
+    var esasi = _esasOkuyucu(tablo);
+    var satirlar = govdeRowsFor(tablo);
+    if (sira < satirlar.length && esasi(satirlar[sira]) === esas) return satirlar[sira];
+    for (var i = 0; i < satirlar.length; i++) if (esasi(satirlar[i]) === esas) return satirlar[i];
+    return null;
   }
 
   function _tani() {
@@ -260,10 +276,8 @@
       var hedef = secilen[n];
       // Row elements go stale whenever a window closes: the row is found again by its case number.
       var tazeListe = _dosyaListesi();
-      if (tazeListe && hedef.esas) {
-        var taze = _listeSatirlari(tazeListe).filter(function (r) { return r.esas === hedef.esas; })[0];
-        if (taze) hedef = { el: taze.el, esas: hedef.esas };
-      }
+      var taze = tazeListe && hedef.esas ? _tazeSatir(tazeListe, hedef.esas, hedef.sira) : null;
+      if (taze) hedef = { el: taze, esas: hedef.esas, sira: hedef.sira };
       var dugme = detayDugmesi(hedef.el);
       if (!dugme) {
         sonuc.hatalar.push('satır ' + sira + ': görüntüle düğmesi bulunamadı, atlandı');

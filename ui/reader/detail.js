@@ -31,19 +31,59 @@
   var BIRIM_AZAMI = 160;
 
   // A closed grid pop-up stays in the page: its content keeps display:block inside a hidden wrapper. Such
-  // an element has no boxes, and one hidden ancestor is enough to make it unseen.
+  // an element has no boxes, and one hidden ancestor is enough to make it unseen. An ancestor with boxes
+  // is rendered and so is everything above it: only the chain below it can hide the element, and it is
+  // read from the top down. The wrapper of a closed pop-up is found at once, and no style is asked for
+  // deep inside a hidden subtree, where the browser would compute it afresh for every question; the
+  // pop-ups a deep scan has closed pile up in the page, and this test runs for each of them on every poll.
   function gorunurMu(el) {
     try {
       if (el.getClientRects().length > 0) return true;
       var w = el.ownerDocument.defaultView;
-      var stil = w.getComputedStyle(el);
-      if (stil.display === 'none' || stil.visibility === 'hidden') return false;
-      for (var e = el.parentElement; e; e = e.parentElement) {
-        if (w.getComputedStyle(e).display === 'none') return false;
+      var zincir = [el];
+      for (var ust = el.parentElement; ust && ust.getClientRects().length === 0; ust = ust.parentElement) zincir.push(ust);
+      for (var i = zincir.length - 1; i >= 0; i--) {
+        if (w.getComputedStyle(zincir[i]).display === 'none') return false;
       }
-      return true;
+      return w.getComputedStyle(el).visibility !== 'hidden';
     } catch (e) {
       return true;
+    }
+  }
+
+  // The elements matching a selector that can be seen at all, in document order. The pop-ups a deep scan
+  // has closed stay in the page as hidden subtrees with their tabs and grids, and a query over the whole
+  // page would walk every one of them on every poll. The top levels of the page are therefore looked at
+  // one by one, and a subtree hidden there (no boxes, display none) is left out whole: nothing inside it
+  // has boxes. Below those levels, and in tables, lists and crowded containers, the ordinary query runs.
+  var GORUNUR_DERINLIK = 4;
+  var GORUNUR_COCUK_AZAMI = 1000;
+  var GORUNUR_INILMEZ = { TABLE: true, TBODY: true, THEAD: true, TFOOT: true, TR: true, UL: true, OL: true, SELECT: true };
+
+  function gorunurAdaylar(kok, secici) {
+    var sonuc = [];
+    try {
+      var d = kok.nodeType === 9 ? kok : null;
+      if (d && (!d.body || !d.documentElement)) return Array.prototype.slice.call(kok.querySelectorAll(secici));
+      if (d && d.documentElement.matches(secici)) sonuc.push(d.documentElement);
+      _gorunurTopla(d ? d.body : kok, secici, 0, sonuc, kok.nodeType === 9);
+    } catch (e) {
+      return Array.prototype.slice.call(kok.querySelectorAll(secici));
+    }
+    return sonuc;
+  }
+
+  function _gorunurTopla(el, secici, derinlik, sonuc, kendisiDahil) {
+    if (kendisiDahil && el.matches(secici)) sonuc.push(el);
+    if (derinlik >= GORUNUR_DERINLIK || GORUNUR_INILMEZ[el.tagName] || el.childElementCount > GORUNUR_COCUK_AZAMI) {
+      var hepsi = el.querySelectorAll(secici);
+      for (var i = 0; i < hepsi.length; i++) sonuc.push(hepsi[i]);
+      return;
+    }
+    var w = el.ownerDocument.defaultView;
+    for (var c = el.firstElementChild; c; c = c.nextElementSibling) {
+      if (c.getClientRects().length === 0 && w.getComputedStyle(c).display === 'none') continue;
+      _gorunurTopla(c, secici, derinlik + 1, sonuc, true);
     }
   }
 
@@ -110,7 +150,7 @@
       var enIyi = null;
       var enIyiPuan = MODAL_ESIK - 1;
       docList().forEach(function (d) {
-        var katmanlar = d.querySelectorAll(MODAL_SECICILER);
+        var katmanlar = gorunurAdaylar(d, MODAL_SECICILER);
         for (var i = 0; i < katmanlar.length; i++) {
           if (!gorunurMu(katmanlar[i])) continue;
           var p = modalKaniti(katmanlar[i]);

@@ -263,7 +263,7 @@
 
   function pickDataTable(kok, gerekli, yasak, sadeceGorunen) {
     if (!kok || !kok.querySelectorAll) return null;
-    var tablolar = kok.querySelectorAll('table');
+    var tablolar = sadeceGorunen ? gorunurAdaylar(kok, 'table') : kok.querySelectorAll('table');
     var enIyi = null;
     var enIyiPuan = -1;
     for (var i = 0; i < tablolar.length; i++) {
