@@ -9,6 +9,10 @@ constexpr const char* kIconFolderTemplate = "lunvar-tepsi-XXXXXX";
 constexpr const char* kIconFileName = "simge.png";
 
 constexpr const char* kFallbackKey = "lunvar-tepsi-yedek";
+// The size of the picture the XEmbed fallback icon keeps. It holds what it shows as pixels, and trays draw
+// at a few dozen pixels at most: the 512-pixel file would stay in memory as a megabyte for the life of the
+// shell, a picture of this size as 64 kB.
+constexpr int kYedekSimgeBoyutu = 128;
 
 struct ItemData {
   TrayIcon* tray;
@@ -26,6 +30,16 @@ GtkStatusIcon* fallback_with_tooltip(AppIndicator* indicator) {
   if (icon != nullptr) {
     const gchar* title = app_indicator_get_title(indicator);
     if (title != nullptr) gtk_status_icon_set_tooltip_text(icon, title);
+    // The indicator's icon name is the file it was made with; the same picture, smaller, replaces the
+    // full-size one the library loaded.
+    const gchar* file = app_indicator_get_icon(indicator);
+    GdkPixbuf* small = file != nullptr
+                           ? gdk_pixbuf_new_from_file_at_size(file, kYedekSimgeBoyutu, kYedekSimgeBoyutu, nullptr)
+                           : nullptr;
+    if (small != nullptr) {
+      gtk_status_icon_set_from_pixbuf(icon, small);
+      g_object_unref(small);
+    }
     g_object_set_data(G_OBJECT(indicator), kFallbackKey, icon);
   }
   return icon;
@@ -76,7 +90,8 @@ Result<std::unique_ptr<TrayIcon>> TrayIcon::create(const TraySpec& wanted, const
   if (!file) return err(file.error());
   tray->icon_file_ = *file;
   // The pixels live on in the file; keeping a megabyte of them for the life of the icon serves nothing.
-  tray->spec_.icon_rgba = {};
+  // Assigning an empty list would keep the vector's capacity, the whole megabyte; a swap frees it.
+  std::vector<uint8_t>().swap(tray->spec_.icon_rgba);
 
   tray->menu_ = gtk_menu_new();
   g_object_ref_sink(tray->menu_);
