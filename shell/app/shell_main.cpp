@@ -16,12 +16,17 @@ namespace {
 // allocator raises this bound to the largest block freed so far (the decoded icon, a served page), after
 // which such blocks stay in the heap, resident, for the life of the process.
 constexpr int kKendiSayfalari = 128 * 1024;
+// One heap for every thread. By default each thread that allocates gets an arena of its own (up to eight
+// per core), whose pages stay resident after the small, short-lived allocations of our background tasks;
+// the process allocates little and seldom, so sharing the main heap costs nothing noticeable.
+constexpr int kArenaSayisi = 1;
 }  // namespace
 
 int main(int argc, char** argv) {
 #ifdef __GLIBC__
   ::mallopt(M_MMAP_THRESHOLD, kKendiSayfalari);
   ::mallopt(M_TRIM_THRESHOLD, kKendiSayfalari);
+  ::mallopt(M_ARENA_MAX, kArenaSayisi);
 #endif
   const std::vector<std::string> args(argv, argv + argc);
   if (lunvar::devredilen_kilidi_al()) return lunvar::kabuk_baslat_kilitli(args, lunvar::secili_arka_uc);
