@@ -59,7 +59,24 @@ function descendants(root) {
   return found;
 }
 
-function memory(pid) {
+// BENCH_SMAPS_DIR: a folder where each measured process's smaps and thread names are kept for a closer look.
+const SMAPS_DIR = process.env.BENCH_SMAPS_DIR;
+let smapsCount = 0;
+function keepSmaps(pid, who) {
+  if (!SMAPS_DIR) return;
+  fs.mkdirSync(SMAPS_DIR, { recursive: true });
+  const n = ++smapsCount;
+  try {
+    fs.writeFileSync(path.join(SMAPS_DIR, `${n}-${who}.smaps`), fs.readFileSync(`/proc/${pid}/smaps`));
+    const threads = fs.readdirSync(`/proc/${pid}/task`).map((t) => fs.readFileSync(`/proc/${pid}/task/${t}/comm`, 'utf8').trim());
+    fs.writeFileSync(path.join(SMAPS_DIR, `${n}-${who}.threads`), `${threads.join('\n')}\n`);
+  } catch (e) {
+    /* gone meanwhile */
+  }
+}
+
+function memory(pid, who) {
+  keepSmaps(pid, who);
   const helpers = descendants(pid).filter((p) => /WebKit/.test(p.name));
   return {
     own: pssKb(pid), helpers: helpers.reduce((sum, p) => sum + pssKb(p.pid), 0), helperCount: helpers.length,
@@ -93,7 +110,7 @@ async function runShell(desktop) {
       return { t: BigInt(first.t_ns), byHazir: hazir, milestones };
     }, 'the shell\'s first frame', WAIT_MS);
     await harness.delay(SETTLE_MS);
-    return { ms: Number(drawn.t - shell.started) / 1e6, byHazir: drawn.byHazir, milestones: drawn.milestones, ...memory(shell.pid) };
+    return { ms: Number(drawn.t - shell.started) / 1e6, byHazir: drawn.byHazir, milestones: drawn.milestones, ...memory(shell.pid, 'shell') };
   } finally {
     await shell.stop();
   }
@@ -110,7 +127,7 @@ async function runBaseline(desktop) {
       return m && BigInt(m[1]);
     }, 'the baseline\'s first frame', WAIT_MS);
     await harness.delay(SETTLE_MS);
-    return { ms: Number(t - started) / 1e6, ...memory(child.pid) };
+    return { ms: Number(t - started) / 1e6, ...memory(child.pid, 'baseline') };
   } finally {
     child.kill('SIGKILL');
     await new Promise((r) => child.once('exit', r));
