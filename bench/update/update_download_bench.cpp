@@ -2,95 +2,28 @@
 // hashed on the fly and its signature checked, against `curl -o /dev/null` on the same file in the same
 // run; and the growth of this process's resident memory while it happens. Prints figures, asserts nothing.
 //   build/bench/update_download_bench [--mib N] [--runs N]
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sodium.h>
-#include <sys/sendfile.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include <time.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "update/blake2b.h"
 #include "update/download.h"
 #include "update/minisign.h"
+#include "update/update_server.h"
 
 namespace fs = std::filesystem;
 using namespace lunvar;
 
 namespace {
-
-// Serves one file to every GET, with sendfile, one request per connection.
-class FileServer {
- public:
-  explicit FileServer(fs::path file) : file_(std::move(file)) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(fd_, 8);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] { loop(); });
-  }
-  ~FileServer() {
-    stop_ = true;
-    thread_.join();
-    ::close(fd_);
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/a.tar.gz"; }
-
- private:
-  void loop() {
-    while (!stop_) {
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, 50) <= 0) continue;
-      const int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (c < 0) continue;
-      char buf[4096];
-      std::string in;
-      while (in.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t n = ::read(c, buf, sizeof buf);
-        if (n <= 0) break;
-        in.append(buf, static_cast<size_t>(n));
-      }
-      const int f = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
-      struct stat st{};
-      ::fstat(f, &st);
-      const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/gzip\r\nContent-Length: " +
-                               std::to_string(st.st_size) + "\r\nConnection: close\r\n\r\n";
-      ::send(c, head.data(), head.size(), MSG_NOSIGNAL);
-      off_t off = 0;
-      while (off < st.st_size) {
-        if (::sendfile(c, f, &off, static_cast<size_t>(st.st_size - off)) <= 0) break;
-      }
-      ::close(f);
-      ::shutdown(c, SHUT_WR);
-      ::close(c);
-    }
-  }
-
-  fs::path file_;
-  int fd_ = -1;
-  uint16_t port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
 
 long status_kib(const char* field) {
   std::ifstream in("/proc/self/status");
@@ -109,6 +42,19 @@ std::string b64(const std::string& bytes) {
                     sodium_base64_VARIANT_ORIGINAL);
   out.resize(out.size() - 1);
   return out;
+}
+
+// The processor time the download's hash needs per MiB, measured on 64 MiB in memory.
+double hash_mibs() {
+  std::string data(64 * 1024 * 1024, '\0');
+  randombytes_buf(data.data(), data.size());
+  timespec a{}, b{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+  Blake2bAkisi h;
+  for (size_t at = 0; at < data.size(); at += 256 * 1024) h.ekle(data.data() + at, 256 * 1024);
+  (void)h.bitir();
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+  return 64.0 / ((b.tv_sec - a.tv_sec) + (b.tv_nsec - a.tv_nsec) * 1e-9);
 }
 
 double seconds_since(std::chrono::steady_clock::time_point t0) {
@@ -137,7 +83,6 @@ int main(int argc, char** argv) {
       out.write(block.data(), static_cast<std::streamsize>(block.size()));
     }
   }
-  const uint64_t size = mib * 1024 * 1024;
 
   // A minisign key and a prehashed signature over the file, made here.
   unsigned char pk[crypto_sign_PUBLICKEYBYTES], sk[crypto_sign_SECRETKEYBYTES];
@@ -172,37 +117,53 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  FileServer server(file);
-  std::vector<double> curl_s, ours_s;
+  testing::UpdateServer server;
+  testing::UpdateServer::Answer archive;
+  archive.content_type = "application/gzip";
+  archive.file = file;
+  server.answer("/a.tar.gz", archive);
+  const std::string url = server.url("/a.tar.gz");
+
+  std::vector<double> curl_s, curl_own_s, ours_s;
   long growth_kib = 0;
   for (int r = 0; r < runs; ++r) {
+    // curl's whole run, and the transfer time curl itself reports (without its start-up).
     auto t0 = std::chrono::steady_clock::now();
-    const int rc = std::system(("curl -s -o /dev/null --noproxy '*' '" + server.url() + "'").c_str());
+    double own = 0;
+    if (FILE* p = ::popen(("curl -s -o /dev/null -w '%{time_total}' --noproxy '*' '" + url + "'").c_str(), "r")) {
+      if (std::fscanf(p, "%lf", &own) != 1) own = 0;
+      if (::pclose(p) != 0) std::fprintf(stderr, "curl failed\n");
+    }
     curl_s.push_back(seconds_since(t0));
-    if (rc != 0) std::fprintf(stderr, "curl failed (%d)\n", rc);
+    curl_own_s.push_back(own);
 
     const long rss_before = status_kib("VmRSS:");
     reset_peak_rss();
     t0 = std::chrono::steady_clock::now();
     uint64_t blocks = 0;
-    auto got = arsivi_indir(server.url(), dir / "guncelleme", [&](size_t, uint64_t) { ++blocks; });
+    auto got = arsivi_indir(url, dir / "guncelleme", [&](size_t, uint64_t) { ++blocks; });
     Status verified = got ? imza_dogrula(*key, *parsed, got->hash, "9.9.9") : Status(err(got.error()));
     ours_s.push_back(seconds_since(t0));
     const long peak = status_kib("VmHWM:");
     growth_kib = std::max(growth_kib, peak - rss_before);
     if (!verified) std::fprintf(stderr, "download or verify failed: %s\n", verified.error().c_str());
-    std::printf("run %d: curl %.3f s, download+verify %.3f s (%llu blocks)\n", r + 1, curl_s.back(), ours_s.back(),
-                static_cast<unsigned long long>(blocks));
+    std::printf("run %d: curl %.3f s (its own transfer time %.3f s), download+verify %.3f s (%llu blocks)\n", r + 1,
+                curl_s.back(), curl_own_s.back(), ours_s.back(), static_cast<unsigned long long>(blocks));
   }
-  std::sort(curl_s.begin(), curl_s.end());
-  std::sort(ours_s.begin(), ours_s.end());
-  const double curl_mibs = static_cast<double>(mib) / curl_s[curl_s.size() / 2];
-  const double ours_mibs = static_cast<double>(mib) / ours_s[ours_s.size() / 2];
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  const double curl_mibs = static_cast<double>(mib) / median(curl_s);
+  const double curl_own_mibs = static_cast<double>(mib) / median(curl_own_s);
+  const double ours_mibs = static_cast<double>(mib) / median(ours_s);
   std::printf("archive: %llu MiB from a loopback server, median of %d runs\n", static_cast<unsigned long long>(mib), runs);
-  std::printf("curl -o /dev/null:  %.0f MiB/s\n", curl_mibs);
-  std::printf("download + verify:  %.0f MiB/s  (%.2f x curl; goal at least 0.9)\n", ours_mibs, ours_mibs / curl_mibs);
+  std::printf("curl -o /dev/null:  %.0f MiB/s (its own transfer time: %.0f MiB/s)\n", curl_mibs, curl_own_mibs);
+  std::printf("download + verify:  %.0f MiB/s  (%.2f x curl, %.2f x curl's transfer time; goal at least 0.9)\n", ours_mibs,
+              ours_mibs / curl_mibs, ours_mibs / curl_own_mibs);
   std::printf("resident memory growth during download + verify: %.1f MiB (goal at most 16)\n", growth_kib / 1024.0);
-  (void)size;
+  std::printf("BLAKE2b-512 alone, one core, the download's hash: %.0f MiB/s (the ceiling of download + verify)\n",
+              hash_mibs());
   std::error_code ec;
   fs::remove_all(dir, ec);
   return 0;

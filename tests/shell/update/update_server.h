@@ -1,14 +1,18 @@
 #pragma once
-// A loopback HTTP server for update tests: each path answers with bytes the test wrote, so a test can send
-// a wrong length, a cut body, a web page or a stall. One request per connection; it stops by itself when
-// the test ends.
+// A loopback HTTP server for update tests and the download benchmark: each path answers with bytes the
+// test wrote, so a test can send a wrong length, a cut body, a web page or a stall, or with a file sent
+// straight from the disk. One request per connection; it stops by itself when the test ends.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -27,6 +31,9 @@ class UpdateServer {
     long long declared = -1;
     // Only this many bytes of the body are sent before the connection closes; -1: all.
     long long send_only = -1;
+    // When set, the body is this file's content, sent by the kernel without passing through the server
+    // (large archives for the benchmark); `body` is not used.
+    std::filesystem::path file;
   };
 
   UpdateServer() {
@@ -105,14 +112,26 @@ class UpdateServer {
       a.content_type = "text/plain";
       a.body = "yok";
     }
-    std::string head = "HTTP/1.1 " + std::to_string(a.status) + " X\r\nContent-Type: " + a.content_type + "\r\n";
-    if (a.declared != -2) {
-      head += "Content-Length: " + std::to_string(a.declared == -1 ? static_cast<long long>(a.body.size()) : a.declared) + "\r\n";
+    int file = -1;
+    long long size = static_cast<long long>(a.body.size());
+    if (!a.file.empty()) {
+      file = ::open(a.file.c_str(), O_RDONLY | O_CLOEXEC);
+      struct stat st{};
+      size = (file >= 0 && ::fstat(file, &st) == 0) ? static_cast<long long>(st.st_size) : 0;
     }
+    std::string head = "HTTP/1.1 " + std::to_string(a.status) + " X\r\nContent-Type: " + a.content_type + "\r\n";
+    if (a.declared != -2) head += "Content-Length: " + std::to_string(a.declared == -1 ? size : a.declared) + "\r\n";
     head += "Connection: close\r\n\r\n";
     send_all(c, head.data(), head.size());
-    const size_t n = a.send_only < 0 ? a.body.size() : std::min<size_t>(a.body.size(), static_cast<size_t>(a.send_only));
-    send_all(c, a.body.data(), n);
+    const long long n = a.send_only < 0 ? size : std::min(size, a.send_only);
+    if (file >= 0) {
+      off_t off = 0;
+      while (off < n && ::sendfile(c, file, &off, static_cast<size_t>(n - off)) > 0) {
+      }
+      ::close(file);
+    } else {
+      send_all(c, a.body.data(), static_cast<size_t>(n));
+    }
     ::shutdown(c, SHUT_WR);
     ::close(c);
   }
