@@ -133,4 +133,20 @@ TEST_F(GuncellemeBeslemesi, GecersizAyarHicbirSeyiDegistirmez) {
   EXPECT_EQ(sim->get(kManifest).j()["version"], "1.2.176");
 }
 
+TEST_F(GuncellemeBeslemesi, SenaryoDosyasiylaBaslarkenKurulur) {
+  // A fixture folder for a demo: the archive, its signature and a scenario file naming both.
+  const auto imza = dizin / "imza.minisig";
+  std::ofstream(imza, std::ios::binary) << "abc";
+  const auto senaryo = dizin / "senaryo.json";
+  std::ofstream(senaryo) << json{{"guncelleme", {{"surum", "1.2.176"}, {"arsiv", arsiv.string()},
+                                                 {"imza_dosyasi", imza.string()}}}}.dump();
+  auto ikinci = SimSureci::baslat({.argumanlar = {"--senaryo", senaryo.string()}, .ortam = {}});
+  ASSERT_NE(ikinci, nullptr);
+  const Yanit m = ikinci->get(kManifest);
+  ASSERT_EQ(m.durum, 200);
+  EXPECT_EQ(m.j()["version"], "1.2.176");
+  EXPECT_EQ(m.j()["platforms"]["linux-x86_64"]["signature"], "YWJj");
+  EXPECT_EQ(ikinci->get(arsiv_yolu()).govde, icerik);
+}
+
 }  // namespace
