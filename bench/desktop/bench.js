@@ -80,7 +80,7 @@ function memory(pid, who) {
   const helpers = descendants(pid).filter((p) => /WebKit/.test(p.name));
   return {
     own: pssKb(pid), helpers: helpers.reduce((sum, p) => sum + pssKb(p.pid), 0), helperCount: helpers.length,
-    groups: breakdown.groups(pid),
+    groups: breakdown.groups(pid), rssGroups: breakdown.groups(pid, 'rss'),
   };
 }
 
@@ -134,18 +134,28 @@ async function runBaseline(desktop) {
   }
 }
 
-// What each group of the shell's own memory is for.
+// What each group of the shell's own memory is for. The lines without a cost of their own in the bare window
+// are the shell's; the others are what the shell makes a library do beyond what the bare window does.
 const PARTS = [
-  [/morvena-lunvar/, 'the shell: its code, data and the compressed embedded pages'],
-  [/libcurl|libssl|libcrypto|libssh2|librtmp|libldap|liblber|libsasl2|libgssapi|libkrb5|libk5crypto|libcom_err|libkeyutils|libidn2|libpsl|libzstd|libnghttp2|libunistring|libhogweed|libnettle|libgnutls|libtasn1|libp11|libgmp|libffi/, 'libcurl and what it loads: the HTTP calls to the core and the update check'],
-  [/libicu/, 'ICU: the card map\'s Unicode normalisation'],
+  [/morvena-lunvar/, 'the shell: its code (all of it mapped, as the loader reads ahead), data, the symbols it imports and the compressed embedded pages'],
+  // Its pages' PSS moves with the other programs on the machine that map libcrypto or libcurl meanwhile.
+  [/libcurl|libssl|libcrypto|libssh2|librtmp|libldap|liblber|libsasl2|libgssapi|libkrb5|libk5crypto|libcom_err|libkeyutils|libidn2|libpsl|libzstd|libnghttp2|libunistring|libhogweed|libnettle|libgnutls|libtasn1|libp11|libgmp|libffi/,
+    'libcurl and the libraries it is linked with, mapped at start, TLS set up by its first request: the HTTP calls to the core (the UYAP watcher asks every 2 s) and the update check'],
+  [/libicu/, 'ICU code the bare window does not run: WebKit passes the app pages\' host (lunvar://localhost; the bare window loads a file: address) through ICU\'s IDNA; the card map folds letter case with it when used'],
   [/libsodium/, 'libsodium: the update signature check'],
+  [/libarchive/, 'libarchive: the update\'s unpacking (mapped, unused at idle)'],
   [/libbrotli/, 'brotli: the embedded pages are decompressed when served'],
   [/ayatana|dbusmenu|indicator/, 'the tray icon and its menu'],
+  [/libpcre2/, 'GLib\'s regular expressions, which the tray menu\'s library applies to the item labels'],
+  [/libpng/, 'the tray icon, written as a PNG file and read back by the tray'],
+  [/mime\.cache/, 'the MIME database, read when the tray loads its icon file'],
+  [/SYSV/, 'X shared memory: one upload segment more than the bare window, which draws only one X window (the shell also draws the tray icon)'],
+  [/libgtk-3|libgdk-3|libcairo/, 'GTK code and drawing for the tray\'s status icon and menu'],
+  [/libwebkit2gtk/, 'WebKit code the bare window does not run: the app scheme, the bridge\'s script world and replies, the persistent data manager'],
   [/libstdc\+\+|libgcc_s|libm\.so/, 'the C++ runtime'],
-  [/main heap/, 'heap: the JSON, strings and buffers of the shell and the bridge'],
-  [/arenas/, 'the background threads\' heaps: watchdog, UYAP watcher, output reader, tasks'],
-  [/thread stacks/, 'the stacks of the shell\'s threads'],
+  [/main heap/, 'heap: the JSON, strings and buffers of the shell and the bridge; every thread allocates here'],
+  [/arenas/, 'the other threads\' heaps (the shell keeps every thread on the main heap)'],
+  [/thread stacks/, 'the stacks of the shell\'s threads: watchdog, UYAP watcher and its bring-forward worker, update task, safety net, core output reader, command tasks (and the test hook)'],
   [/test hook|LUNVAR_TEST/, 'the benchmark build\'s test hook'],
 ];
 function explain(group) {
@@ -193,6 +203,10 @@ async function main() {
   console.log(`shell milestones after start (ms): window made ${m('created')}, page loaded ${m('loaded')}, hazir ${m('hazir')}, shown ${m('shown')}`);
   console.log('\nthe process\'s PSS by group (medians)                         shell  baseline  difference');
   for (const line of breakdown.report(shell.map((r) => r.groups), bare.map((r) => r.groups), explain)) console.log(line);
+  // PSS divides a shared page among the processes mapping it, also those of other programs running on the
+  // machine meanwhile (another WebKit program lowers both figures, unevenly); resident pages do not move so.
+  const rssDiff = breakdown.totalDifference(shell.map((r) => r.rssGroups), bare.map((r) => r.rssGroups));
+  console.log(`  ${'difference in all, resident pages (RSS)'.padEnd(58)} ${''.padStart(7)} ${''.padStart(7)} ${(rssDiff / 1024).toFixed(2).padStart(7)} MB`);
   console.log(`helper processes: shell ${shell[0].helperCount}, baseline ${bare[0].helperCount}; shown by hazir in ${shell.filter((r) => r.byHazir).length}/${shell.length} shell runs`);
 }
 

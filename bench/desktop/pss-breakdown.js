@@ -21,15 +21,17 @@ function mappings(pid) {
       out.push(cur);
       continue;
     }
-    const field = line.match(/^(Pss|Size):\s+(\d+) kB/);
-    if (field && cur) cur[field[1] === 'Pss' ? 'pss' : 'size'] = Number(field[2]);
+    const field = line.match(/^(Pss|Size|Rss):\s+(\d+) kB/);
+    if (field && cur) cur[field[1].toLowerCase()] = Number(field[2]);
   }
   return out;
 }
 
 // The group of each mapping: a library's file name without its version, or a kind of anonymous memory.
-function groups(pid) {
-  const maps = mappings(pid);
+// `field` 'pss' (the default) or 'rss': resident pages whether or not other processes share them, which
+// other programs running on the machine meanwhile do not change.
+function groups(pid, field = 'pss') {
+  const maps = mappings(pid).map((m) => ({ ...m, pss: m[field] }));
   const sum = new Map();
   const add = (key, kb) => sum.set(key, (sum.get(key) || 0) + kb);
   for (let i = 0; i < maps.length; i++) {
@@ -92,4 +94,10 @@ function report(shellRuns, bareRuns, explain, minKb = 64) {
   return lines;
 }
 
-module.exports = { groups, report };
+// The difference of the medians of the groups' sums, in kB.
+function totalDifference(shellRuns, bareRuns) {
+  const sum = (m) => [...m.values()].reduce((a, b) => a + b, 0);
+  return sum(medianGroups(shellRuns)) - sum(medianGroups(bareRuns));
+}
+
+module.exports = { groups, report, totalDifference };
