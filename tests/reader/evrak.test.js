@@ -2,12 +2,10 @@
 // Document download from a detail window whose documents tab holds the real widget library's tree: folders
 // opened, the leaves selected by their label, the portal's own answer copied, the vault's known documents
 // skipped, and every bad document reported by number while the rest are stored.
-const { test, before, after, beforeEach, afterEach } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { launchBrowser } = require('../browser/chromium.js');
-const { startFixtureServer } = require('./helpers/fixture-server.js');
-const { startMockCore } = require('./helpers/mock-core.js');
 const { readerPage, komutla, durumMetni } = require('./helpers/reader.js');
+const { okuyucuOrtami } = require('./helpers/suite.js');
 
 const AZAMI = 25 * 1024 * 1024;
 const BELGELER = {
@@ -22,57 +20,41 @@ const BELGELER = {
   J: { tip: 'application/vnd.udf', govde: Buffer.from('UDF belge J') },
 };
 
-let browser;
-let portal;
-let core;
-let context;
-let page;
 let istenen;
 
-before(async () => {
-  browser = await launchBrowser();
-  portal = await startFixtureServer();
-  portal.addHandler('/belge', (req, res) => {
-    const id = new URL(req.url, 'http://x').searchParams.get('id');
-    istenen.push(id);
-    const b = BELGELER[id] || { durum: 404, tip: 'text/plain', govde: Buffer.from('yok') };
-    res.writeHead(b.durum || 200, { 'Content-Type': b.tip, 'Content-Length': b.govde.length });
-    res.end(b.govde);
-  });
-});
-after(async () => {
-  await browser.close();
-  await portal.close();
-});
-beforeEach(async () => {
-  istenen = [];
-  core = await startMockCore();
-  core.durum.mod = 'cekim';
-});
-afterEach(async () => {
-  if (context) await context.close();
-  context = null;
-  page = null;
-  await core.close();
+const ortam = okuyucuOrtami({
+  mod: 'cekim',
+  dosyaBasi: async () => {
+    ortam.portal.addHandler('/belge', (req, res) => {
+      const id = new URL(req.url, 'http://x').searchParams.get('id');
+      istenen.push(id);
+      const b = BELGELER[id] || { durum: 404, tip: 'text/plain', govde: Buffer.from('yok') };
+      res.writeHead(b.durum || 200, { 'Content-Type': b.tip, 'Content-Length': b.govde.length });
+      res.end(b.govde);
+    });
+  },
+  testBasi: async () => {
+    istenen = [];
+  },
 });
 
 async function ac(sorgu = '') {
-  ({ context, page } = await readerPage(browser, core, { clock: 'durur' }));
-  await page.goto(portal.url('/dx-evrak.html' + sorgu), { waitUntil: 'domcontentloaded', timeout: 90000 });
-  await page.waitForSelector('#mrv-uyap-btn');
+  ({ context: ortam.context, page: ortam.page } = await readerPage(ortam.browser, ortam.core, { clock: 'durur' }));
+  await ortam.page.goto(ortam.portal.url('/dx-evrak.html' + sorgu), { waitUntil: 'domcontentloaded', timeout: 90000 });
+  await ortam.page.waitForSelector('#mrv-uyap-btn');
   // The pop-up draws its content on the page's clock, which stands still until moved.
   for (let i = 0; i < 40 && !sorgu.includes('detay=0'); i++) {
-    if (await page.evaluate(() => !!document.querySelector('.dx-treeview-item'))) return;
-    await page.clock.runFor(250);
+    if (await ortam.page.evaluate(() => !!document.querySelector('.dx-treeview-item'))) return;
+    await ortam.page.clock.runFor(250);
   }
   if (!sorgu.includes('detay=0')) throw new Error('evrak ağacı çizilmedi');
 }
 
 async function raporuBekle(tur, { azamiMs = 10 * 60 * 1000, adim = 1000 } = {}) {
-  const once = core.isSonuclari(tur).length;
+  const once = ortam.core.isSonuclari(tur).length;
   for (let gecen = 0; gecen < azamiMs; gecen += adim) {
-    await page.clock.runFor(adim);
-    if (core.isSonuclari(tur).length > once) return core.isSonuclari(tur).at(-1).govde.sonuc;
+    await ortam.page.clock.runFor(adim);
+    if (ortam.core.isSonuclari(tur).length > once) return ortam.core.isSonuclari(tur).at(-1).govde.sonuc;
     // The page's clock runs ahead of the real fetches to the fixture server and the core; give them a moment
     // on a busy machine, or the page's own time limits fire before an answer that is on its way.
     await new Promise((r) => setTimeout(r, 15));
@@ -81,11 +63,11 @@ async function raporuBekle(tur, { azamiMs = 10 * 60 * 1000, adim = 1000 } = {}) 
 }
 
 test('the tree\'s new leaves are downloaded once each; bad ones are reported by number and the rest stored', async () => {
-  core.durum.evrakBilinen = (govde) => ({ status: 200, json: { ok: true, bilinen: [govde.adlar.indexOf('Cevap Dilekçesi 01.02.2026')] } });
+  ortam.core.durum.evrakBilinen = (govde) => ({ status: 200, json: { ok: true, bilinen: [govde.adlar.indexOf('Cevap Dilekçesi 01.02.2026')] } });
   await ac();
   const sayfalar = [];
-  context.on('page', (p) => sayfalar.push(p.url()));
-  await komutla(page, core, { evrak_indir: { sinir: 20 } });
+  ortam.context.on('page', (p) => sayfalar.push(p.url()));
+  await komutla(ortam.page, ortam.core, { evrak_indir: { sinir: 20 } });
   const sonuc = await raporuBekle('evrak');
 
   assert.equal(sonuc.ok, true, sonuc.error);
@@ -102,14 +84,14 @@ test('the tree\'s new leaves are downloaded once each; bad ones are reported by 
     'yaprak #4: portal dosya yerine sayfa döndü (oturum düşmüş olabilir)',
   ]);
   // The known-documents question lists the leaves in tree order; the attachment count left the name.
-  const bilinen = core.cagrilar('/uyap/evrak-bilinen', 'POST')[0].govde;
+  const bilinen = ortam.core.cagrilar('/uyap/evrak-bilinen', 'POST')[0].govde;
   assert.deepEqual(bilinen, {
     esasNo: '2025/1487',
     adlar: ['Cevap Dilekçesi 01.02.2026', 'Bilirkişi Raporu 03.02.2026', 'Ek-1 Fotoğraflar', 'Duruşma Tutanağı 05.02.2026',
       'Büyük Dosya 06.02.2026', 'Boş Evrak 07.02.2026', 'Hatalı Evrak 08.02.2026', 'Oturum 09.02.2026',
       'Duruşma Tutanağı 05.02.2026', 'Karar 10.02.2026'],
   });
-  const saklanan = core.cagrilar('/uyap/evrak-indir', 'POST').map((k) => k.govde);
+  const saklanan = ortam.core.cagrilar('/uyap/evrak-indir', 'POST').map((k) => k.govde);
   assert.deepEqual(saklanan.map((g) => [g.ad, g.mime, g.boyut, Buffer.from(g.b64, 'base64').toString()]), [
     ['Bilirkişi_Raporu_03.02.2026', 'application/pdf', 16, '%PDF-1.4 belge B'],
     ['Ek-1_Fotoğraflar', 'image/jpeg', 12, 'JPEG belge C'],
@@ -120,11 +102,11 @@ test('the tree\'s new leaves are downloaded once each; bad ones are reported by 
   assert.ok(saklanan.every((g) => g.esasNo === '2025/1487' && g.birim === 'ANKARA 1. ASLİYE HUKUK MAHKEMESİ'));
   assert.deepEqual(saklanan[0].kunye, { evrakTuru: 'Bilirkişi Raporu 03.02.2026' });
   // The index rows of every leaf went to the core before the downloads.
-  const kunye = core.veriler('evraklar')[0].govde;
+  const kunye = ortam.core.veriler('evraklar')[0].govde;
   assert.equal(kunye.items.length, 10);
   assert.deepEqual(kunye.items[1], { esasNo: '2025/1487', birim: 'ANKARA 1. ASLİYE HUKUK MAHKEMESİ', evrakTuru: 'Bilirkişi Raporu 03.02.2026', tarih: '03.02.2026' });
 
-  const k = await page.evaluate(() => window.portal.kayit);
+  const k = await ortam.page.evaluate(() => window.portal.kayit);
   // Each leaf was selected by its label once; the leaf with a link was fetched without being touched; the
   // known leaf and the folders were never selected; the portal's download button was never pressed.
   assert.deepEqual([...new Set(k.secilen)], ['B', 'C', 'D', 'E', 'F', 'G', 'H', 'I']);
@@ -133,29 +115,29 @@ test('the tree\'s new leaves are downloaded once each; bad ones are reported by 
   assert.equal(istenen.includes('A'), false);
   // The portal's attempt to open the document in a new tab went nowhere.
   assert.deepEqual(sayfalar, []);
-  assert.equal(await durumMetni(page), '5 evrak kasanıza indirildi · 4 atlandı');
+  assert.equal(await durumMetni(ortam.page), '5 evrak kasanıza indirildi · 4 atlandı');
 });
 
 test('a tree the vault already holds: nothing is selected and the status says so', async () => {
-  core.durum.evrakBilinen = (govde) => ({ status: 200, json: { ok: true, bilinen: govde.adlar.map((_, i) => i) } });
+  ortam.core.durum.evrakBilinen = (govde) => ({ status: 200, json: { ok: true, bilinen: govde.adlar.map((_, i) => i) } });
   await ac();
-  await komutla(page, core, { evrak_indir: true });
+  await komutla(ortam.page, ortam.core, { evrak_indir: true });
   const sonuc = await raporuBekle('evrak');
   assert.equal(sonuc.ok, true);
   assert.equal(sonuc.indirilen, 0);
   assert.equal(sonuc.atlananBilinen, 10);
-  assert.deepEqual((await page.evaluate(() => window.portal.kayit)).secilen, []);
-  assert.deepEqual(core.cagrilar('/uyap/evrak-indir'), []);
-  assert.equal(await durumMetni(page), 'Evraklar zaten kasada (10 atlandı).');
+  assert.deepEqual((await ortam.page.evaluate(() => window.portal.kayit)).secilen, []);
+  assert.deepEqual(ortam.core.cagrilar('/uyap/evrak-indir'), []);
+  assert.equal(await durumMetni(ortam.page), 'Evraklar zaten kasada (10 atlandı).');
 });
 
 test('without an open detail window the job fails with the instruction, and touches nothing', async () => {
   await ac('?detay=0');
-  await komutla(page, core, { evrak_indir: true });
+  await komutla(ortam.page, ortam.core, { evrak_indir: true });
   const sonuc = await raporuBekle('evrak');
   assert.equal(sonuc.ok, false);
   assert.equal(sonuc.error, 'Önce bir dosyanın detayını açın (Evrak sekmesi).');
-  assert.equal(await durumMetni(page), 'Evrak: Önce bir dosyanın detayını açın (Evrak sekmesi).');
+  assert.equal(await durumMetni(ortam.page), 'Evrak: Önce bir dosyanın detayını açın (Evrak sekmesi).');
 });
 
 // The older layout: a table of documents with links, in a plain detail window.
@@ -173,15 +155,15 @@ const TABLOLU = '<!doctype html><html lang="tr"><head><meta charset="utf-8"></he
   '</tbody></table></div></div></body></html>';
 
 async function tabloluAc() {
-  portal.addPage('/tablolu.html', TABLOLU);
-  ({ context, page } = await readerPage(browser, core, { clock: 'durur' }));
-  await page.goto(portal.url('/tablolu.html'));
-  await page.waitForSelector('#mrv-uyap-btn');
+  ortam.portal.addPage('/tablolu.html', TABLOLU);
+  ({ context: ortam.context, page: ortam.page } = await readerPage(ortam.browser, ortam.core, { clock: 'durur' }));
+  await ortam.page.goto(ortam.portal.url('/tablolu.html'));
+  await ortam.page.waitForSelector('#mrv-uyap-btn');
 }
 
 test('a table of documents: links, data-url and onclick paths fetched; each bad row reported, the rest stored', async () => {
   await tabloluAc();
-  await komutla(page, core, { evrak_indir: { sinir: 80 } });
+  await komutla(ortam.page, ortam.core, { evrak_indir: { sinir: 80 } });
   const sonuc = await raporuBekle('evrak');
   assert.equal(sonuc.ok, true, sonuc.error);
   assert.equal(sonuc.esasNo, '2024/903');
@@ -194,17 +176,17 @@ test('a table of documents: links, data-url and onclick paths fetched; each bad 
     'satır 6: portal dosya yerine sayfa döndü (oturum düşmüş olabilir)',
     'satır 7: indirme bağlantısı bulunamadı',
   ]);
-  const saklanan = core.cagrilar('/uyap/evrak-indir', 'POST').map((k) => k.govde);
+  const saklanan = ortam.core.cagrilar('/uyap/evrak-indir', 'POST').map((k) => k.govde);
   assert.deepEqual(saklanan.map((g) => [g.ad, g.mime, g.boyut, g.esasNo, g.birim, g.kunye.evrakTuru]), [
     ['dilekce.pdf', 'application/pdf', 16, '2024/903', 'ANKARA 2. İŞ MAHKEMESİ', 'Dilekçe'],
     ['Bilirkişi_Raporu-02.02.2024', 'image/jpeg', 12, '2024/903', 'ANKARA 2. İŞ MAHKEMESİ', 'Bilirkişi Raporu'],
   ]);
-  assert.equal(await durumMetni(page), '2 evrak kasanıza indirildi · 5 atlandı');
+  assert.equal(await durumMetni(ortam.page), '2 evrak kasanıza indirildi · 5 atlandı');
 });
 
 test('a limit of 0 still downloads one document', async () => {
   await tabloluAc();
-  await komutla(page, core, { evrak_indir: { sinir: 0 } });
+  await komutla(ortam.page, ortam.core, { evrak_indir: { sinir: 0 } });
   const sonuc = await raporuBekle('evrak');
   assert.equal(sonuc.indirilen, 1);
   assert.deepEqual(istenen, ['B']);

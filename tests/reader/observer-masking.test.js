@@ -1,62 +1,47 @@
 'use strict';
 // The login protocol observer on a login page: what its records hold of request and response bodies,
 // addresses, web socket traffic and the page's controls, and that the page's own calls run unchanged.
-const { test, before, after, beforeEach, afterEach } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { launchBrowser } = require('../browser/chromium.js');
-const { startFixtureServer } = require('./helpers/fixture-server.js');
-const { startMockCore } = require('./helpers/mock-core.js');
 const { until } = require('./helpers/reader.js');
+const { okuyucuOrtami } = require('./helpers/suite.js');
 const { HOST_RULES, gozlemSayfasi, gozlemKayitlari, startServis } = require('./helpers/observer.js');
 
-let browser;
-let portal;
 let servis;
-let core;
-let context;
-let page;
 let hatalar;
 
-before(async () => {
-  browser = await launchBrowser([HOST_RULES]);
-  portal = await startFixtureServer();
-  servis = await startServis({
-    soketYaniti: (m) => JSON.stringify({ yankı: true, imza: 'C'.repeat(500), tel: TELEFON, gelen: m.length }),
-  });
-});
-after(async () => {
-  await browser.close();
-  await portal.close();
-  await servis.close();
-});
-beforeEach(async () => {
-  core = await startMockCore();
-  servis.istekler.length = 0;
-  servis.yanitlar.clear();
-});
-afterEach(async () => {
-  if (context) await context.close();
-  context = null;
-  page = null;
-  await core.close();
+const ortam = okuyucuOrtami({
+  tarayici: [HOST_RULES],
+  dosyaBasi: async () => {
+    servis = await startServis({
+      soketYaniti: (m) => JSON.stringify({ yankı: true, imza: 'C'.repeat(500), tel: TELEFON, gelen: m.length }),
+    });
+  },
+  dosyaSonu: async () => {
+    await servis.close();
+  },
+  testBasi: async () => {
+    servis.istekler.length = 0;
+    servis.yanitlar.clear();
+  },
 });
 
-const girisAdresi = () => `http://portal.test:${new URL(portal.origin).port}/giris.html`;
+const girisAdresi = () => `http://portal.test:${new URL(ortam.portal.origin).port}/giris.html`;
 
 async function girisAc(secenek = {}) {
-  ({ context, page, hatalar } = await gozlemSayfasi(browser, core, { reader: false, ...secenek }));
-  await page.goto(girisAdresi());
+  ({ context: ortam.context, page: ortam.page, hatalar } = await gozlemSayfasi(ortam.browser, ortam.core, { reader: false, ...secenek }));
+  await ortam.page.goto(girisAdresi());
 }
 
 // A new tab starts on an empty page where the start-up script runs too; its observer's records are not
 // the test's.
 const bosSayfaDisi = (k) => k.sayfa !== 'about:blank';
-const partiler = () => core.cagrilar('/uyap/gozlem/kayit', 'POST').filter((k) => k.origin !== 'null');
+const partiler = () => ortam.core.cagrilar('/uyap/gozlem/kayit', 'POST').filter((k) => k.origin !== 'null');
 
 // Flushes the page's queue now and returns every record of the test's pages the core has received so far.
-async function kayitlar(sayfa = page) {
+async function kayitlar(sayfa = ortam.page) {
   await sayfa.gozlemBosalt();
-  return gozlemKayitlari(core).filter(bosSayfaDisi);
+  return gozlemKayitlari(ortam.core).filter(bosSayfaDisi);
 }
 
 // Waits until a record of the channel whose address contains `parca` has reached the core.
@@ -75,7 +60,7 @@ test('a JSON login body: secret names hidden, certificates reduced to their leng
     govde: JSON.stringify({ imza: 'B'.repeat(3000), sahip: { tckn: KIMLIK, ad: 'AYŞE' }, sure: 12 }),
   });
   await girisAc();
-  const sayfaGordu = await page.evaluate(async (a) => {
+  const sayfaGordu = await ortam.page.evaluate(async (a) => {
     const govde = JSON.stringify({
       pin: '123456', sifre: 'gizli-parola', Authorization: 'Bearer x', sertifika: a.SERTIFIKA,
       aciklama: `TC ${a.KIMLIK} ile tel:${a.TELEFON} arandı`, kimlikSayi: Number(a.KIMLIK), adet: 3,
@@ -113,7 +98,7 @@ test('a JSON login body: secret names hidden, certificates reduced to their leng
 test('body summaries by kind, for fetch and XMLHttpRequest alike', async () => {
   await girisAc();
   const B64 = 'QUJD'.repeat(10240); // 40 KB of Base64
-  await page.evaluate(async (a) => {
+  await ortam.page.evaluate(async (a) => {
     const fd = new FormData();
     fd.append('kullanici', 'ali');
     fd.append('parola', 'p@ss');
@@ -176,7 +161,7 @@ test('body summaries by kind, for fetch and XMLHttpRequest alike', async () => {
 test('a portal answer is recorded without its body, and secrets in an address are hidden', async () => {
   servis.yanitlar.set('/giris', { durum: 401, tip: 'text/html', govde: `<p>TC ${KIMLIK}</p>` });
   await girisAc();
-  const durumlar = await page.evaluate(async (a) => {
+  const durumlar = await ortam.page.evaluate(async (a) => {
     const f = await fetch(a.uzak + '/giris?kullanici=' + a.KIMLIK + '&jwt=eyJhbGciOi.eyJzdWIi.c2ln&dil=tr#access_token=abc');
     const x = await new Promise((bitti) => {
       const r = new XMLHttpRequest();
@@ -202,7 +187,7 @@ test('a portal answer is recorded without its body, and secrets in an address ar
 
 test('a failing or throwing request fails for the page exactly as without the observer', async () => {
   await girisAc();
-  const sonuc = await page.evaluate(async (a) => {
+  const sonuc = await ortam.page.evaluate(async (a) => {
     const out = {};
     try {
       await fetch('http://127.0.0.1:1/imza/durum', { method: 'POST', body: '{"pin":"1234"}' });
@@ -248,17 +233,17 @@ test('a failing or throwing request fails for the page exactly as without the ob
 
 test('controls are recorded without values, password fields not at all, and E-İmza is recognised', async () => {
   await girisAc();
-  await page.fill('#parola', 'Çok-Gizli-1');
-  await page.fill('#kartPin', '246810');
-  await page.fill('#tckn', KIMLIK);
+  await ortam.page.fill('#parola', 'Çok-Gizli-1');
+  await ortam.page.fill('#kartPin', '246810');
+  await ortam.page.fill('#tckn', KIMLIK);
   // The password field's value changes and its type flips to text and back, as a show-password eye does.
-  await page.evaluate(() => {
+  await ortam.page.evaluate(() => {
     const p = document.getElementById('parola');
     p.type = 'text';
     p.value = 'Çok-Gizli-2';
     p.type = 'password';
   });
-  await page.evaluate(() => window.MvGozlem.tara());
+  await ortam.page.evaluate(() => window.MvGozlem.tara());
   const hepsi = await kayitlar();
   const metin = JSON.stringify(hepsi);
   for (const gizli of ['Çok-Gizli', '246810', KIMLIK, '05321234567']) assert.equal(metin.includes(gizli), false, gizli);
@@ -290,22 +275,22 @@ test('the e-signature mention is found in the portal\'s spellings only', async (
     ['İmzalı evrak', false],
     ['Kullanıcı adı ile giriş', false],
   ];
-  ({ context, page, hatalar } = await gozlemSayfasi(browser, core, { reader: false }));
+  ({ context: ortam.context, page: ortam.page, hatalar } = await gozlemSayfasi(ortam.browser, ortam.core, { reader: false }));
   for (const [i, [metin]] of durumlar.entries()) {
-    portal.addPage(`/eimza-${i}.html`, `<!doctype html><html lang="tr"><body><p>${metin}</p>` +
+    ortam.portal.addPage(`/eimza-${i}.html`, `<!doctype html><html lang="tr"><body><p>${metin}</p>` +
       '<p style="display:none">e-imza</p></body></html>');
   }
   for (const [i, [metin, beklenen]] of durumlar.entries()) {
-    await page.goto(portal.url(`/eimza-${i}.html`));
-    const k = await until(async () => gozlemKayitlari(core).find((r) => r.kanal === 'dom' && r.sayfa.endsWith(`/eimza-${i}.html`))
-      || (await page.evaluate(() => { window.MvGozlem.bosalt(); return false; })), { aciklama: metin });
+    await ortam.page.goto(ortam.portal.url(`/eimza-${i}.html`));
+    const k = await until(async () => gozlemKayitlari(ortam.core).find((r) => r.kanal === 'dom' && r.sayfa.endsWith(`/eimza-${i}.html`))
+      || (await ortam.page.evaluate(() => { window.MvGozlem.bosalt(); return false; })), { aciklama: metin });
     assert.equal(k.eimza_gecen, beklenen, metin);
   }
 });
 
 test('a local web socket\'s traffic is summarised both ways; a remote one is only noted', async () => {
   await girisAc();
-  const gelen = await page.evaluate(async (a) => {
+  const gelen = await ortam.page.evaluate(async (a) => {
     const out = [];
     for (const adres of [a.yerel, a.uzak]) {
       const ws = new WebSocket(adres, ['imza-v1']);
@@ -334,35 +319,35 @@ test('a local web socket\'s traffic is summarised both ways; a remote one is onl
 });
 
 test('ten records go at once, fewer at the next 4-second tick or when the page unloads; nothing is retried', async () => {
-  ({ context, page, hatalar } = await gozlemSayfasi(browser, core, { reader: false, clock: 'durur' }));
-  await page.goto(girisAdresi());
+  ({ context: ortam.context, page: ortam.page, hatalar } = await gozlemSayfasi(ortam.browser, ortam.core, { reader: false, clock: 'durur' }));
+  await ortam.page.goto(girisAdresi());
   // Start and page controls: two records, waiting for the tick.
-  await page.evaluate(() => 0);
+  await ortam.page.evaluate(() => 0);
   assert.equal(partiler().length, 0);
-  await page.clock.runFor(4000);
+  await ortam.page.clock.runFor(4000);
   await until(() => partiler().length === 1, { aciklama: 'ilk tik' });
   assert.deepEqual(partiler()[0].govde.kayitlar.map((k) => k.kanal), ['baslangic', 'dom']);
   assert.equal(partiler()[0].jetonDogru, true);
 
-  await page.evaluate(async (a) => { for (let i = 0; i < 10; i++) await fetch(a + '?n=' + i); }, servis.uzak('/seri'));
+  await ortam.page.evaluate(async (a) => { for (let i = 0; i < 10; i++) await fetch(a + '?n=' + i); }, servis.uzak('/seri'));
   await until(() => partiler().length === 2, { aciklama: 'on kayıt' });
   assert.equal(partiler()[1].govde.kayitlar.length, 10);
 
-  await page.evaluate(async (a) => { for (let i = 0; i < 3; i++) await fetch(a + '?n=' + i); }, servis.uzak('/uc'));
-  await page.clock.runFor(3900);
+  await ortam.page.evaluate(async (a) => { for (let i = 0; i < 3; i++) await fetch(a + '?n=' + i); }, servis.uzak('/uc'));
+  await ortam.page.clock.runFor(3900);
   assert.equal(partiler().length, 2);
-  await page.clock.runFor(100);
+  await ortam.page.clock.runFor(100);
   await until(() => partiler().length === 3, { aciklama: 'ikinci tik' });
   assert.equal(partiler()[2].govde.kayitlar.length, 3);
 
   // With the core down the batch is lost: the page goes on, and the next batch holds only new records.
-  core.durum.token = 'baska'; // the core now refuses the batches
-  await page.evaluate(async (a) => { await fetch(a); }, servis.uzak('/kayip'));
-  await page.clock.runFor(4000);
+  ortam.core.durum.token = 'baska'; // the core now refuses the batches
+  await ortam.page.evaluate(async (a) => { await fetch(a); }, servis.uzak('/kayip'));
+  await ortam.page.clock.runFor(4000);
   await until(() => partiler().length === 4, { aciklama: 'reddedilen parti' });
-  core.durum.token = 'pencere-jetonu';
-  await page.evaluate(async (a) => { await fetch(a); }, servis.uzak('/son'));
-  await page.goto(portal.url('/plain-liste.html'));
+  ortam.core.durum.token = 'pencere-jetonu';
+  await ortam.page.evaluate(async (a) => { await fetch(a); }, servis.uzak('/son'));
+  await ortam.page.goto(ortam.portal.url('/plain-liste.html'));
   await until(() => partiler().length >= 5, { aciklama: 'ayrılırken gönderilen parti' });
   const son = partiler()[4].govde.kayitlar;
   assert.deepEqual(son.map((k) => k.url.replace(/^.*\//, '')), ['son']);
@@ -370,21 +355,21 @@ test('ten records go at once, fewer at the next 4-second tick or when the page u
 });
 
 test('one observer per window, and without the configuration the default core address', async () => {
-  ({ context, page, hatalar } = await gozlemSayfasi(browser, core, { reader: false, injections: 2 }));
-  await page.goto(girisAdresi());
-  await page.evaluate(async (a) => { await fetch(a); }, servis.yerel('/bir'));
+  ({ context: ortam.context, page: ortam.page, hatalar } = await gozlemSayfasi(ortam.browser, ortam.core, { reader: false, injections: 2 }));
+  await ortam.page.goto(girisAdresi());
+  await ortam.page.evaluate(async (a) => { await fetch(a); }, servis.yerel('/bir'));
   const hepsi = await kayitlar();
   assert.equal(hepsi.filter((k) => k.kanal === 'baslangic').length, 1);
   assert.equal(hepsi.filter((k) => k.kanal === 'fetch' && k.url.endsWith('/bir')).length, 1);
-  await context.close();
+  await ortam.context.close();
 
   // Without the global the batches go to the default core port with an empty token; here nothing listens
   // there, so they are lost and the page is not disturbed.
-  ({ context, page, hatalar } = await gozlemSayfasi(browser, core, { reader: false, cfg: false }));
+  ({ context: ortam.context, page: ortam.page, hatalar } = await gozlemSayfasi(ortam.browser, ortam.core, { reader: false, cfg: false }));
   const giden = [];
-  page.on('request', (r) => { if (r.url().includes('/uyap/gozlem/kayit')) giden.push([r.url(), r.headers()['x-mrv-uyap']]); });
-  await page.goto(girisAdresi());
-  await page.evaluate(() => window.MvGozlem.bosalt());
+  ortam.page.on('request', (r) => { if (r.url().includes('/uyap/gozlem/kayit')) giden.push([r.url(), r.headers()['x-mrv-uyap']]); });
+  await ortam.page.goto(girisAdresi());
+  await ortam.page.evaluate(() => window.MvGozlem.bosalt());
   await until(() => giden.length > 0, { aciklama: 'varsayılan adrese parti' });
   assert.deepEqual(giden[0], ['http://127.0.0.1:8791/uyap/gozlem/kayit', '']);
   assert.deepEqual(hatalar, []);

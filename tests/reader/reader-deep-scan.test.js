@@ -3,43 +3,18 @@
 // an icon-only view button beside a delete button in every row, a detail pop-up with tabs for each case,
 // one case whose button never opens anything and one pop-up that closes slowly. Page time is the
 // browser's fake clock, stopped; the test moves it.
-const { test, before, after, beforeEach, afterEach } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { launchBrowser } = require('../browser/chromium.js');
-const { startFixtureServer } = require('./helpers/fixture-server.js');
-const { startMockCore } = require('./helpers/mock-core.js');
 const { readerPage, komutla, ilerle } = require('./helpers/reader.js');
+const { okuyucuOrtami } = require('./helpers/suite.js');
 
-let browser;
-let portal;
-let core;
-let context;
-let page;
-
-before(async () => {
-  browser = await launchBrowser();
-  portal = await startFixtureServer();
-});
-after(async () => {
-  await browser.close();
-  await portal.close();
-});
-beforeEach(async () => {
-  core = await startMockCore();
-  core.durum.mod = 'cekim';
-});
-afterEach(async () => {
-  if (context) await context.close();
-  context = null;
-  page = null;
-  await core.close();
-});
+const ortam = okuyucuOrtami({ mod: 'cekim' });
 
 async function ac(sorgu) {
-  ({ context, page } = await readerPage(browser, core, { clock: 'durur' }));
-  await page.goto(portal.url('/dx-liste.html?' + sorgu), { waitUntil: 'domcontentloaded', timeout: 120000 });
-  for (let i = 0; i < 50 && !(await page.evaluate(() => document.querySelectorAll('.dx-data-row').length)); i++) {
-    await ilerle(page, 200);
+  ({ context: ortam.context, page: ortam.page } = await readerPage(ortam.browser, ortam.core, { clock: 'durur' }));
+  await ortam.page.goto(ortam.portal.url('/dx-liste.html?' + sorgu), { waitUntil: 'domcontentloaded', timeout: 120000 });
+  for (let i = 0; i < 50 && !(await ortam.page.evaluate(() => document.querySelectorAll('.dx-data-row').length)); i++) {
+    await ilerle(ortam.page, 200);
   }
 }
 
@@ -48,20 +23,20 @@ async function suret(test, { adim = 1000, azami = 400000, aciklama = 'koşul' } 
   for (let gecen = 0; gecen <= azami; gecen += adim) {
     const v = await test();
     if (v) return v;
-    await page.clock.runFor(adim);
+    await ortam.page.clock.runFor(adim);
   }
   throw new Error(`Sayfa zamanı ${azami} ms ilerledi, beklenen olmadı: ${aciklama}`);
 }
 
 const derinRaporu = () => {
-  const r = core.isSonuclari('derin');
+  const r = ortam.core.isSonuclari('derin');
   return r.length ? r[r.length - 1].govde.sonuc : null;
 };
 
 // The parties the core received, by case number.
 function tarafSayilari() {
   const sayi = new Map();
-  for (const k of core.veriler('taraflar')) {
+  for (const k of ortam.core.veriler('taraflar')) {
     for (const s of k.govde.items) {
       if (s.sifat !== 'Davacı') continue;
       sayi.set(s.esasNo, (sayi.get(s.esasNo) || 0) + 1);
@@ -72,8 +47,8 @@ function tarafSayilari() {
 
 test('deep scan over 3 pages: the page size is raised behind the load panel, every case that opens is read once, the one that never opens is reported and the scan goes on', async () => {
   await ac('uzak=1&acilmayan=2024/104&yavas=2024/107');
-  assert.equal(await page.evaluate(() => document.querySelectorAll('#dosyalar .dx-data-row').length), 10);
-  await komutla(page, core, { derin: { limit: 50, bekleme: 600, turler: ['taraflar', 'hesap'] } });
+  assert.equal(await ortam.page.evaluate(() => document.querySelectorAll('#dosyalar .dx-data-row').length), 10);
+  await komutla(ortam.page, ortam.core, { derin: { limit: 50, bekleme: 600, turler: ['taraflar', 'hesap'] } });
   const rapor = await suret(derinRaporu, { aciklama: 'derin tarama raporu' });
 
   assert.equal(rapor.ok, true);
@@ -91,43 +66,43 @@ test('deep scan over 3 pages: the page size is raised behind the load panel, eve
     assert.equal(sayi.get(no) || 0, no === '2024/104' ? 0 : 1, `${no} read once`);
   }
   // Every account row is filed under its own case, read from its own tab.
-  const hesap = core.veriler('hesap').flatMap((k) => k.govde.items.map((s) => s.esasNo));
+  const hesap = ortam.core.veriler('hesap').flatMap((k) => k.govde.items.map((s) => s.esasNo));
   assert.equal(new Set(hesap).size, 29);
-  const iz = await page.evaluate(() => window.liste);
+  const iz = await ortam.page.evaluate(() => window.liste);
   assert.deepEqual(iz.silinen, [], 'the delete button of a row is never pressed');
   assert.deepEqual(iz.dosyaKapatilan, [], 'a button acting on the case is never taken for the close control');
   assert.equal(iz.acilan.length, 29, 'each case opened once');
-  assert.equal(await page.locator('#mrv-uyap-durum').innerText(), '29 dosya tarandı · taraflar: 58 · safahat: 0 · tahsilatlar: 0 · evraklar: 0 · hesap: 29 · 1 uyarı');
-  assert.equal(await page.locator('#mrv-uyap-btn').innerText(), 'Bu sayfayı senkronize et');
+  assert.equal(await ortam.page.locator('#mrv-uyap-durum').innerText(), '29 dosya tarandı · taraflar: 58 · safahat: 0 · tahsilatlar: 0 · evraklar: 0 · hesap: 29 · 1 uyarı');
+  assert.equal(await ortam.page.locator('#mrv-uyap-btn').innerText(), 'Bu sayfayı senkronize et');
 });
 
 test('a stop request mid-scan ends the tour after the case in hand; the report says it stopped', async () => {
   await ac('n=30');
-  await komutla(page, core, { derin: { limit: 30, bekleme: 600, turler: ['taraflar'] } });
+  await komutla(ortam.page, ortam.core, { derin: { limit: 30, bekleme: 600, turler: ['taraflar'] } });
   await suret(async () => tarafSayilari().size >= 3, { aciklama: 'üç dosya okundu' });
-  core.durum.komutlar.push({ dur: true });
+  ortam.core.durum.komutlar.push({ dur: true });
   const rapor = await suret(derinRaporu, { aciklama: 'durdurulan tarama raporu' });
   assert.equal(rapor.durduruldu, true);
   assert.ok(rapor.dosya >= 3 && rapor.dosya < 30, `stopped after ${rapor.dosya} cases`);
-  const acilan = (await page.evaluate(() => window.liste.acilan)).length;
-  await page.clock.runFor(10000);
-  assert.equal((await page.evaluate(() => window.liste.acilan)).length, acilan, 'nothing opened after the stop');
+  const acilan = (await ortam.page.evaluate(() => window.liste.acilan)).length;
+  await ortam.page.clock.runFor(10000);
+  assert.equal((await ortam.page.evaluate(() => window.liste.acilan)).length, acilan, 'nothing opened after the stop');
   assert.equal(tarafSayilari().size <= rapor.dosya, true);
 });
 
 test('requested case numbers: found ones are opened in the given order, a missing one is reported and not replaced', async () => {
   await ac('n=12');
-  await komutla(page, core, { derin: { esaslar: ['2024/109', ' 2024/999 ', '2024/101', ''], bekleme: 600, turler: ['taraflar'] } });
+  await komutla(ortam.page, ortam.core, { derin: { esaslar: ['2024/109', ' 2024/999 ', '2024/101', ''], bekleme: 600, turler: ['taraflar'] } });
   const rapor = await suret(derinRaporu, { aciklama: 'derin tarama raporu' });
   assert.equal(rapor.dosya, 2);
   assert.deepEqual(rapor.bulunamayan, ['2024/999']);
   assert.deepEqual(rapor.hatalar, ['listede bulunamayan dosya: 2024/999']);
-  assert.deepEqual(await page.evaluate(() => window.liste.acilan), ['2024/109', '2024/101']);
+  assert.deepEqual(await ortam.page.evaluate(() => window.liste.acilan), ['2024/109', '2024/101']);
 });
 
 test('a list whose page size cannot reach its total: the shortage of the library pager text is reported, never success', async () => {
   await ac('n=30&boyutlar=10,20');
-  await komutla(page, core, { derin: { limit: 1, bekleme: 600, turler: ['taraflar'] } });
+  await komutla(ortam.page, ortam.core, { derin: { limit: 1, bekleme: 600, turler: ['taraflar'] } });
   const rapor = await suret(derinRaporu, { aciklama: 'derin tarama raporu' });
   assert.equal(rapor.dosya, 1);
   assert.equal(rapor.sayfalama.toplam, 30);
@@ -135,5 +110,5 @@ test('a list whose page size cannot reach its total: the shortage of the library
   assert.equal(rapor.sayfalama.eksik, 10);
   assert.equal(rapor.sayfalama.tam, false);
   assert.match(rapor.hatalar[0], /^liste eksik okundu: 10 kayıt okunamadı/);
-  assert.match(await page.locator('#mrv-uyap-durum').innerText(), /⚠ listede 10 dosya okunamadı \(20\/30\)$/);
+  assert.match(await ortam.page.locator('#mrv-uyap-durum').innerText(), /⚠ listede 10 dosya okunamadı \(20\/30\)$/);
 });

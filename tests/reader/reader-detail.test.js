@@ -2,61 +2,36 @@
 // The case detail window drawn with the real grid library: finding the open window among the page's
 // layers, its case context, its tabs, the tab click with its safety gate, and closed windows that stay in
 // the page.
-const { test, before, after, beforeEach, afterEach } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { launchBrowser } = require('../browser/chromium.js');
-const { startFixtureServer } = require('./helpers/fixture-server.js');
-const { startMockCore } = require('./helpers/mock-core.js');
 const { readerPage, komutla, until, ilerle, sonSenkron } = require('./helpers/reader.js');
+const { okuyucuOrtami } = require('./helpers/suite.js');
 
-let browser;
-let portal;
-let core;
-let context;
-let page;
-
-before(async () => {
-  browser = await launchBrowser();
-  portal = await startFixtureServer();
-});
-after(async () => {
-  await browser.close();
-  await portal.close();
-});
-beforeEach(async () => {
-  core = await startMockCore();
-  core.durum.mod = 'cekim';
-});
-afterEach(async () => {
-  if (context) await context.close();
-  context = null;
-  page = null;
-  await core.close();
-});
+const ortam = okuyucuOrtami({ mod: 'cekim' });
 
 async function ac(yol) {
-  ({ context, page } = await readerPage(browser, core, { clock: true }));
-  await page.goto(portal.url(yol));
-  if (yol.startsWith('/dx-portal')) await page.waitForSelector('.dx-data-row');
+  ({ context: ortam.context, page: ortam.page } = await readerPage(ortam.browser, ortam.core, { clock: true }));
+  await ortam.page.goto(ortam.portal.url(yol));
+  if (yol.startsWith('/dx-portal')) await ortam.page.waitForSelector('.dx-data-row');
 }
 
 // Sends one sync command through the poll and waits for the job's report.
 async function senkron(turler) {
-  const once = core.isSonuclari('senkron').length;
-  const veriOnce = core.veriler().length;
-  await komutla(page, core, { sync: turler });
-  await until(() => core.isSonuclari('senkron').length > once, { aciklama: 'senkron raporu', sure: 20000 });
-  const { rapor } = sonSenkron(core);
+  const once = ortam.core.isSonuclari('senkron').length;
+  const veriOnce = ortam.core.veriler().length;
+  await komutla(ortam.page, ortam.core, { sync: turler });
+  await until(() => ortam.core.isSonuclari('senkron').length > once, { aciklama: 'senkron raporu', sure: 20000 });
+  const { rapor } = sonSenkron(ortam.core);
   const veri = {};
-  for (const k of core.veriler().slice(veriOnce)) veri[k.govde.kind] = k.govde;
+  for (const k of ortam.core.veriler().slice(veriOnce)) veri[k.govde.kind] = k.govde;
   return { rapor, veri };
 }
 
 async function detayAc(i) {
-  await page.evaluate((k) => window.portal.detayAc(k), i);
-  await until(() => page.evaluate(() => document.querySelectorAll('.dx-popup-normal .dx-tab').length > 0),
+  await ortam.page.evaluate((k) => window.portal.detayAc(k), i);
+  await until(() => ortam.page.evaluate(() => document.querySelectorAll('.dx-popup-normal .dx-tab').length > 0),
     { aciklama: 'detay penceresi' });
-  await until(() => page.evaluate(() => !!document.querySelector('.dx-popup-normal .dx-multiview-item .dx-data-row')),
+  await until(() => ortam.page.evaluate(() => !!document.querySelector('.dx-popup-normal .dx-multiview-item .dx-data-row')),
     { aciklama: 'taraflar ızgarası' });
 }
 
@@ -87,7 +62,7 @@ test('window kinds are read from the open window, each from its own tab, clickin
     { kalem: 'Peşin Harç', tutar: '615,40', col2: '1', cakisanBaslik: 'tutar', ...ANKARA, _sira: 0 },
     { kalem: 'Gider Avansı', tutar: '1.200,00', col2: '2', cakisanBaslik: 'tutar', ...ANKARA, _sira: 1 },
   ]);
-  assert.deepEqual(await page.evaluate(() => window.portal.tiklananSekmeler),
+  assert.deepEqual(await ortam.page.evaluate(() => window.portal.tiklananSekmeler),
     ['Safahat', 'Tahsilat/Reddiyat', 'Dosya Hesabı']);
   // Only the parties grid has a pager; the other grids' counts are not taken from it or from the list
   // behind the window.
@@ -102,13 +77,13 @@ test('a tab whose visible name is an action verb is never pressed', async () => 
   // twice, glued ("ÖdemeÖdeme"), which must not hide the verb from the gate.
   await ac('/dx-portal.html?hesap=0');
   await detayAc(0);
-  assert.equal(await page.evaluate(() => document.querySelectorAll('.dx-tab')[3].textContent), 'ÖdemeÖdeme');
+  assert.equal(await ortam.page.evaluate(() => document.querySelectorAll('.dx-tab')[3].textContent), 'ÖdemeÖdeme');
   const { veri, rapor } = await senkron(['hesap']);
   assert.equal(veri.hesap, undefined);
   assert.deepEqual(rapor.turler.map((t) => [t.kind, t.read]), [['hesap', 0]]);
-  assert.deepEqual(await page.evaluate(() => window.portal.tiklananSekmeler), []);
-  assert.equal(await page.evaluate(() => window.__odemeAcildi), undefined);
-  assert.equal(await page.evaluate(() => window.portal.secilenSekme()), 'Taraflar');
+  assert.deepEqual(await ortam.page.evaluate(() => window.portal.tiklananSekmeler), []);
+  assert.equal(await ortam.page.evaluate(() => window.__odemeAcildi), undefined);
+  assert.equal(await ortam.page.evaluate(() => window.portal.secilenSekme()), 'Taraflar');
 });
 
 test('a closed window stays in the page but is never read again', async () => {
@@ -118,11 +93,11 @@ test('a closed window stays in the page but is never read again', async () => {
   assert.equal(acik.veri.taraflar.items.length, 2);
   assert.equal(acik.veri.safahat.items.length, 3);
 
-  await page.evaluate(() => window.portal.detayKapat());
-  await until(() => page.evaluate(() => !document.querySelector('.dx-popup-normal:not(.dx-state-invisible)')),
+  await ortam.page.evaluate(() => window.portal.detayKapat());
+  await until(() => ortam.page.evaluate(() => !document.querySelector('.dx-popup-normal:not(.dx-state-invisible)')),
     { aciklama: 'pencere kapandı' });
   // The closed window's content is still in the page, drawn as a block inside its hidden wrapper.
-  assert.equal(await page.evaluate(() => {
+  assert.equal(await ortam.page.evaluate(() => {
     const c = document.querySelector('.dx-popup-content');
     return [getComputedStyle(c).display, c.getClientRects().length, !!c.querySelector('.dx-data-row')].join();
   }), 'block,0,true');
@@ -142,16 +117,16 @@ test('a closed window stays in the page but is never read again', async () => {
 });
 
 test('without a detail window a parties table of the page or of a balloon yields nothing', async () => {
-  portal.addPage('/taraf-listesi.html', `<!doctype html><html lang="tr"><body>
+  ortam.portal.addPage('/taraf-listesi.html', `<!doctype html><html lang="tr"><body>
     <table><thead><tr><th>Sıfatı</th><th>Adı Soyadı</th></tr></thead>
     <tbody><tr><td>Davacı</td><td>SAYFA KİŞİSİ</td></tr></tbody></table></body></html>`);
   await ac('/taraf-listesi.html');
   const sayfa = await senkron(['taraflar']);
   assert.equal(sayfa.veri.taraflar, undefined);
 
-  await page.goto(portal.url('/dx-portal.html?bildirim=1'));
-  await page.waitForSelector('.dx-data-row');
-  assert.equal(await page.evaluate(() => !!document.querySelector('.dx-popover-wrapper table')), true);
+  await ortam.page.goto(ortam.portal.url('/dx-portal.html?bildirim=1'));
+  await ortam.page.waitForSelector('.dx-data-row');
+  assert.equal(await ortam.page.evaluate(() => !!document.querySelector('.dx-popover-wrapper table')), true);
   const balon = await senkron(['taraflar']);
   assert.equal(balon.veri.taraflar, undefined);
   assert.deepEqual(balon.rapor.turler.map((t) => [t.kind, t.read]), [['taraflar', 0]]);
@@ -167,36 +142,36 @@ test('case context from the window title', async () => {
   await ac('/dx-portal.html?n=1');
   for (const [i, d] of durumlar.entries()) {
     const yol = `/baglam-${i}.html`;
-    portal.addPage(yol, `<!doctype html><html lang="tr"><body>
+    ortam.portal.addPage(yol, `<!doctype html><html lang="tr"><body>
       <div class="modal show" role="dialog" style="display:block"><div class="modal-title">${d.baslik}</div>
       <ul class="nav-tabs"><li><a href="#taraf" data-toggle="tab">Taraflar</a></li></ul>
       <div class="tab-pane" id="taraf"><table><thead><tr><th>Sıfatı</th><th>Adı</th></tr></thead>
       <tbody><tr><td>Davalı</td><td>AHMET ŞEN</td></tr></tbody></table></div></div></body></html>`);
-    core.sifirla();
-    await page.goto(portal.url(yol));
+    ortam.core.sifirla();
+    await ortam.page.goto(ortam.portal.url(yol));
     const { veri } = await senkron(['taraflar']);
     assert.deepEqual(veri.taraflar.items, [{ sifat: 'Davalı', ad: 'AHMET ŞEN', ...d.beklenen, _sira: 0 }], d.baslik);
   }
 });
 
 test('the opening announcement is closed with its Kapat button; a case window is left alone', async () => {
-  ({ context, page } = await readerPage(browser, core, { clock: 'durur' }));
-  await page.goto(portal.url('/dx-portal.html?duyuru=gec'));
-  await ilerle(page, 200);
-  await page.evaluate(() => window.portal.detayAc(0));
-  await ilerle(page, 300);
-  assert.equal(await page.evaluate(() => document.querySelectorAll('.dx-popup-normal .dx-tab').length), 5);
-  const duyuruAcik = () => page.evaluate(() => !!document.querySelector('#duyuru') && $('#duyuru').dxPopup('instance').option('visible'));
+  ({ context: ortam.context, page: ortam.page } = await readerPage(ortam.browser, ortam.core, { clock: 'durur' }));
+  await ortam.page.goto(ortam.portal.url('/dx-portal.html?duyuru=gec'));
+  await ilerle(ortam.page, 200);
+  await ortam.page.evaluate(() => window.portal.detayAc(0));
+  await ilerle(ortam.page, 300);
+  assert.equal(await ortam.page.evaluate(() => document.querySelectorAll('.dx-popup-normal .dx-tab').length), 5);
+  const duyuruAcik = () => ortam.page.evaluate(() => !!document.querySelector('#duyuru') && $('#duyuru').dxPopup('instance').option('visible'));
   // The announcement appears 4 s after load; the reader tries at once and every 1.5 s, eight times at most.
-  await ilerle(page, 3700);
+  await ilerle(ortam.page, 3700);
   assert.equal(await duyuruAcik(), true);
-  assert.deepEqual(await page.evaluate(() => window.__duyuruBasildi), []);
-  await ilerle(page, 400);
-  assert.deepEqual(await page.evaluate(() => window.__duyuruBasildi), ['kapat']);
+  assert.deepEqual(await ortam.page.evaluate(() => window.__duyuruBasildi), []);
+  await ilerle(ortam.page, 400);
+  assert.deepEqual(await ortam.page.evaluate(() => window.__duyuruBasildi), ['kapat']);
   assert.equal(await duyuruAcik(), false);
-  await ilerle(page, 15000, 500);
-  assert.deepEqual(await page.evaluate(() => window.__duyuruBasildi), ['kapat'], 'never the do-not-show-again button');
-  assert.equal(await page.evaluate(() => !!document.querySelector('.dx-popup-normal:not(.dx-state-invisible) .dx-tab')), true,
+  await ilerle(ortam.page, 15000, 500);
+  assert.deepEqual(await ortam.page.evaluate(() => window.__duyuruBasildi), ['kapat'], 'never the do-not-show-again button');
+  assert.equal(await ortam.page.evaluate(() => !!document.querySelector('.dx-popup-normal:not(.dx-state-invisible) .dx-tab')), true,
     'the case window stays open');
 });
 
@@ -215,9 +190,9 @@ test('a tab panel against the best grid of the whole window: the window wins onl
   ];
   await ac('/dx-portal.html?n=1');
   for (const [i, d] of durumlar.entries()) {
-    portal.addPage(`/panel-${i}.html`, pencere(d.panel, d.dis));
-    core.sifirla();
-    await page.goto(portal.url(`/panel-${i}.html`));
+    ortam.portal.addPage(`/panel-${i}.html`, pencere(d.panel, d.dis));
+    ortam.core.sifirla();
+    await ortam.page.goto(ortam.portal.url(`/panel-${i}.html`));
     const { veri } = await senkron(['safahat']);
     const kaynak = new Set(veri.safahat.items.map((r) => r.islem.split(' ')[0]));
     assert.deepEqual([...kaynak], [d.beklenen], d.ad);

@@ -3,18 +3,10 @@
 // words, a total belonging to another list, the window token against a page that plants traps, command
 // kinds named like Object members, commands not built yet, inflected forbidden verbs on a row's buttons,
 // and a core that never answers. Page time is the browser's fake clock.
-const { test, before, after, beforeEach, afterEach } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { launchBrowser } = require('../browser/chromium.js');
-const { startFixtureServer } = require('./helpers/fixture-server.js');
-const { startMockCore } = require('./helpers/mock-core.js');
 const { readerPage, komutla, ilerle, until, durumMetni } = require('./helpers/reader.js');
-
-let browser;
-let portal;
-let core;
-let context;
-let page;
+const { okuyucuOrtami } = require('./helpers/suite.js');
 
 const TUZAK_SAYFASI = `<!doctype html><html lang="tr"><head><script>
   // A page that tries every way to see the reader's requests: accessors on Object.prototype, and
@@ -71,45 +63,33 @@ const DUGME_LISTESI = `<!doctype html><html lang="tr"><body>
     function ac() { document.getElementById('pencere').style.display = 'block'; }
   </script></body></html>`;
 
-before(async () => {
-  browser = await launchBrowser();
-  portal = await startFixtureServer();
-  portal.addPage('/tuzak.html', TUZAK_SAYFASI);
-  portal.addPage('/paylasilan.html', PAYLASILAN_BILGI);
-  portal.addPage('/dugmeler.html', DUGME_LISTESI);
-});
-after(async () => {
-  await browser.close();
-  await portal.close();
-});
-beforeEach(async () => {
-  core = await startMockCore({ token: 'gizli-pencere-jetonu-7f3a' });
-  core.durum.mod = 'cekim';
-});
-afterEach(async () => {
-  if (context) await context.close();
-  context = null;
-  page = null;
-  await core.close();
+const ortam = okuyucuOrtami({
+  mod: 'cekim',
+  dosyaBasi: async () => {
+    ortam.portal.addPage('/tuzak.html', TUZAK_SAYFASI);
+    ortam.portal.addPage('/paylasilan.html', PAYLASILAN_BILGI);
+    ortam.portal.addPage('/dugmeler.html', DUGME_LISTESI);
+  },
+  cekirdek: { token: 'gizli-pencere-jetonu-7f3a' },
 });
 
 async function ac(yol, clock = 'durur') {
-  ({ context, page } = await readerPage(browser, core, { clock }));
-  await page.goto(portal.url(yol));
-  await page.waitForSelector('#mrv-uyap-btn', { state: 'attached' });
+  ({ context: ortam.context, page: ortam.page } = await readerPage(ortam.browser, ortam.core, { clock }));
+  await ortam.page.goto(ortam.portal.url(yol));
+  await ortam.page.waitForSelector('#mrv-uyap-btn', { state: 'attached' });
 }
 
 async function suret(kosul, { adim = 500, azami = 120000, aciklama = 'koşul' } = {}) {
   for (let gecen = 0; gecen <= azami; gecen += adim) {
     const v = await kosul();
     if (v) return v;
-    await page.clock.runFor(adim);
+    await ortam.page.clock.runFor(adim);
   }
   throw new Error(`beklenen olmadı: ${aciklama}`);
 }
 
 const sonRapor = (tur) => {
-  const r = core.isSonuclari(tur);
+  const r = ortam.core.isSonuclari(tur);
   return r.length ? r[r.length - 1].govde.sonuc : null;
 };
 
@@ -121,27 +101,27 @@ test('pager totals in the grid library\'s own words; unreadable pager text is lo
     { ad: 'unknown text', bilgi: 'Görüntülenen sayfa {0}', toplam: null, eksik: 0, tam: null, dusukGuven: true },
   ];
   for (const d of durumlar) {
-    core.sifirla();
-    if (context) await context.close();
-    ({ context, page } = await readerPage(browser, core, { clock: 'durur' }));
-    await page.goto(portal.url('/dx-liste.html?n=30&boyutlar=10,20' + (d.bilgi ? '&bilgi=' + encodeURIComponent(d.bilgi) : '')),
+    ortam.core.sifirla();
+    if (ortam.context) await ortam.context.close();
+    ({ context: ortam.context, page: ortam.page } = await readerPage(ortam.browser, ortam.core, { clock: 'durur' }));
+    await ortam.page.goto(ortam.portal.url('/dx-liste.html?n=30&boyutlar=10,20' + (d.bilgi ? '&bilgi=' + encodeURIComponent(d.bilgi) : '')),
       { waitUntil: 'domcontentloaded', timeout: 120000 });
-    await suret(() => page.evaluate(() => document.querySelectorAll('#dosyalar .dx-data-row').length === 10), { aciklama: 'ızgara' });
-    await komutla(page, core, { sync: ['dosyalar'] });
+    await suret(() => ortam.page.evaluate(() => document.querySelectorAll('#dosyalar .dx-data-row').length === 10), { aciklama: 'ızgara' });
+    await komutla(ortam.page, ortam.core, { sync: ['dosyalar'] });
     const rapor = await suret(() => sonRapor('senkron'), { aciklama: `${d.ad}: senkron raporu` });
     const tur = rapor.turler[0];
     assert.equal(tur.okunan, 20, d.ad);
     assert.deepEqual({ toplam: tur.toplam, eksik: tur.eksik, tam: tur.tam }, { toplam: d.toplam, eksik: d.eksik, tam: d.tam }, d.ad);
-    assert.equal(core.veriler('dosyalar')[0].govde.sayfalama.dusukGuven, d.dusukGuven, d.ad);
+    assert.equal(ortam.core.veriler('dosyalar')[0].govde.sayfalama.dusukGuven, d.dusukGuven, d.ad);
     // A shortage is a shortage for the core and the lawyer, never a success.
     assert.equal(rapor.ok, d.eksik === 0, d.ad);
-    if (d.eksik) assert.match(await durumMetni(page), /⚠ dosyalar: 20\/30 \(10 eksik\)/, d.ad);
+    if (d.eksik) assert.match(await durumMetni(ortam.page), /⚠ dosyalar: 20\/30 \(10 eksik\)/, d.ad);
   }
 });
 
 test('a pager of another grid on the page gives no total to a list without one', async () => {
   await ac('/paylasilan.html');
-  await komutla(page, core, { sync: ['dosyalar'] });
+  await komutla(ortam.page, ortam.core, { sync: ['dosyalar'] });
   const rapor = await suret(() => sonRapor('senkron'), { aciklama: 'senkron raporu' });
   assert.deepEqual({ toplam: rapor.turler[0].toplam, eksik: rapor.turler[0].eksik, okunan: rapor.turler[0].okunan },
     { toplam: null, eksik: 0, okunan: 2 });
@@ -150,27 +130,27 @@ test('a pager of another grid on the page gives no total to a list without one',
 
 test('the window token never reaches the page: not through Object.prototype accessors, nor replaced fetch, Headers or JSON', async () => {
   await ac('/tuzak.html');
-  await komutla(page, core, { sync: ['dosyalar'] });
+  await komutla(ortam.page, ortam.core, { sync: ['dosyalar'] });
   await suret(() => sonRapor('senkron'), { aciklama: 'senkron raporu' });
-  assert.equal(core.veriler('dosyalar').length, 1);
-  assert.equal(core.veriler('dosyalar')[0].jetonDogru, true, 'the core still got the token');
-  const yakalanan = await page.evaluate(() => window.__yakalanan.join('\n'));
+  assert.equal(ortam.core.veriler('dosyalar').length, 1);
+  assert.equal(ortam.core.veriler('dosyalar')[0].jetonDogru, true, 'the core still got the token');
+  const yakalanan = await ortam.page.evaluate(() => window.__yakalanan.join('\n'));
   assert.ok(yakalanan.length > 0, 'the traps were live');
   assert.equal(yakalanan.includes('gizli-pencere-jetonu-7f3a'), false);
 });
 
 test('command kinds named like Object members find nothing; every command ends in exactly one report', async () => {
   await ac('/paylasilan.html');
-  await komutla(page, core, { constructor: { x: 1 }, toString: true, hasOwnProperty: 1, ['__proto__']: { sync: ['dosyalar'] } });
-  await page.clock.runFor(3000);
-  assert.equal(core.isSonuclari().length, 0, 'no field of the reply is a job');
-  await komutla(page, core, { sync: ['constructor', 'toString', '__proto__', 'dosyalar'] });
+  await komutla(ortam.page, ortam.core, { constructor: { x: 1 }, toString: true, hasOwnProperty: 1, ['__proto__']: { sync: ['dosyalar'] } });
+  await ortam.page.clock.runFor(3000);
+  assert.equal(ortam.core.isSonuclari().length, 0, 'no field of the reply is a job');
+  await komutla(ortam.page, ortam.core, { sync: ['constructor', 'toString', '__proto__', 'dosyalar'] });
   const rapor = await suret(() => sonRapor('senkron'), { aciklama: 'senkron raporu' });
   assert.deepEqual(rapor.turler.map((t) => [t.kind, t.okunan]),
     [['constructor', 0], ['toString', 0], ['__proto__', 0], ['dosyalar', 2]]);
-  await page.clock.runFor(6000);
-  assert.equal(core.isSonuclari('senkron').length, 1);
-  assert.equal(core.isSonuclari('kanca').length, 0, 'nothing threw');
+  await ortam.page.clock.runFor(6000);
+  assert.equal(ortam.core.isSonuclari('senkron').length, 1);
+  assert.equal(ortam.core.isSonuclari('kanca').length, 0, 'nothing threw');
 });
 
 test('the deep scan, automatic scan and document commands are run and answered, never dropped in silence', async () => {
@@ -178,52 +158,52 @@ test('the deep scan, automatic scan and document commands are run and answered, 
   // A page with neither a case query screen, nor a detail window, nor a case list with view buttons: each
   // job fails, and says so in exactly one report of its own type.
   for (const [komut, tur] of [[{ oto_tarama: { x: 1 } }, 'oto_tarama'], [{ evrak_indir: true }, 'evrak']]) {
-    await komutla(page, core, komut);
+    await komutla(ortam.page, ortam.core, komut);
     const rapor = await suret(() => sonRapor(tur), { aciklama: `${tur} raporu` });
     assert.equal(rapor.ok, false, tur);
     assert.ok(typeof rapor.error === 'string' && rapor.error.length > 0, tur);
-    assert.equal(core.isSonuclari(tur).length, 1, tur);
+    assert.equal(ortam.core.isSonuclari(tur).length, 1, tur);
   }
   // The deep scan finds the list but no view button in it: it reports each row it had to skip.
-  await komutla(page, core, { derin: {} });
+  await komutla(ortam.page, ortam.core, { derin: {} });
   const derin = await suret(() => sonRapor('derin'), { aciklama: 'derin raporu' });
   assert.equal(derin.dosya, 0);
   assert.deepEqual(derin.hatalar, ['satır 1: görüntüle düğmesi bulunamadı, atlandı', 'satır 2: görüntüle düğmesi bulunamadı, atlandı']);
-  assert.equal(core.isSonuclari().length, 3);
+  assert.equal(ortam.core.isSonuclari().length, 3);
 });
 
 test('the safety gate refuses view markers beside inflected forbidden verbs and lets the real view button through; the window closes by its own control', async () => {
   await ac('/dugmeler.html');
-  await komutla(page, core, { derin: { bekleme: 600, turler: ['taraflar'] } });
+  await komutla(ortam.page, ortam.core, { derin: { bekleme: 600, turler: ['taraflar'] } });
   const rapor = await suret(() => sonRapor('derin'), { aciklama: 'derin tarama raporu' });
-  assert.deepEqual(await page.evaluate(() => window.__basilan), ['2024/5']);
+  assert.deepEqual(await ortam.page.evaluate(() => window.__basilan), ['2024/5']);
   assert.deepEqual(rapor.hatalar, [1, 2, 3, 4].map((n) => `satır ${n}: görüntüle düğmesi bulunamadı, atlandı`));
   assert.equal(rapor.dosya, 1);
   assert.equal(rapor.toplam.taraflar, 1);
-  assert.equal(await page.evaluate(() => window.__dosyaKapat === true), false, '"Dosyayı Kapat" is not the close control');
-  assert.equal(await page.evaluate(() => document.getElementById('pencere').style.display), 'none');
+  assert.equal(await ortam.page.evaluate(() => window.__dosyaKapat === true), false, '"Dosyayı Kapat" is not the close control');
+  assert.equal(await ortam.page.evaluate(() => document.getElementById('pencere').style.display), 'none');
 });
 
 test('a call to the core that never answers ends at its time limit; the late answer is ignored', async () => {
   const bekleyen = [];
-  core.durum.veri = (govde) => new Promise((r) => {
+  ortam.core.durum.veri = (govde) => new Promise((r) => {
     bekleyen.push(() => r({ status: 200, json: { read: govde.items.length, saved: govde.items.length } }));
   });
   await ac('/paylasilan.html');
-  await komutla(page, core, { sync: ['dosyalar'] });
+  await komutla(ortam.page, ortam.core, { sync: ['dosyalar'] });
   await until(() => bekleyen.length === 1, { aciklama: 'asılı yükleme' });
-  await page.clock.runFor(29000);
-  assert.equal(core.isSonuclari('senkron').length, 0, 'still within the limit');
-  await page.clock.runFor(1500);
+  await ortam.page.clock.runFor(29000);
+  assert.equal(ortam.core.isSonuclari('senkron').length, 0, 'still within the limit');
+  await ortam.page.clock.runFor(1500);
   const rapor = await suret(() => sonRapor('senkron'), { adim: 100, aciklama: 'zaman aşımı raporu' });
   assert.equal(rapor.ok, false);
   assert.equal(rapor.turler[0].ok, false);
   assert.match(rapor.turler[0].error, /30 sn içinde yanıt vermedi/);
-  const metin = await durumMetni(page);
+  const metin = await durumMetni(ortam.page);
   bekleyen.shift()();
-  await page.clock.runFor(3000);
+  await ortam.page.clock.runFor(3000);
   await new Promise((r) => setTimeout(r, 300));
-  assert.equal(core.isSonuclari('senkron').length, 1, 'the late answer makes no second report');
-  assert.equal(await durumMetni(page), metin);
-  assert.equal(await page.locator('#mrv-uyap-btn').isDisabled(), false, 'the lock is free again');
+  assert.equal(ortam.core.isSonuclari('senkron').length, 1, 'the late answer makes no second report');
+  assert.equal(await durumMetni(ortam.page), metin);
+  assert.equal(await ortam.page.locator('#mrv-uyap-btn').isDisabled(), false, 'the lock is free again');
 });

@@ -2,24 +2,12 @@
 // Where in the page a case window and a case list can be seen: a window or list is read wherever it is
 // drawn (through boxless wrappers, in a table cell, after a crowd of hidden siblings) and never from a
 // hidden subtree, near the top of the page or deep inside it.
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { launchBrowser } = require('../browser/chromium.js');
-const { startFixtureServer } = require('./helpers/fixture-server.js');
-const { startMockCore } = require('./helpers/mock-core.js');
 const { readerPage, komutla, until, sonSenkron } = require('./helpers/reader.js');
+const { okuyucuOrtami } = require('./helpers/suite.js');
 
-let browser;
-let portal;
-
-before(async () => {
-  browser = await launchBrowser();
-  portal = await startFixtureServer();
-});
-after(async () => {
-  await browser.close();
-  await portal.close();
-});
+const ortam = okuyucuOrtami({ mod: 'cekim' });
 
 const DURUMLAR = [
   { yer: 'duz', gorunur: true },
@@ -31,16 +19,11 @@ const DURUMLAR = [
 ];
 
 for (const { yer, gorunur } of DURUMLAR) {
-  test(`a window and a list placed "${yer}" are ${gorunur ? 'read' : 'not read'}`, async (t) => {
-    const core = await startMockCore();
-    core.durum.mod = 'cekim';
-    const { context, page } = await readerPage(browser, core, { clock: true });
-    t.after(async () => {
-      await context.close();
-      await core.close();
-    });
-    await page.goto(portal.url(`/katmanlar.html?yer=${yer}`));
-    await komutla(page, core, { sync: ['taraflar', 'dosyalar'] });
+  test(`a window and a list placed "${yer}" are ${gorunur ? 'read' : 'not read'}`, async () => {
+    const { browser, portal, core } = ortam;
+    ({ context: ortam.context, page: ortam.page } = await readerPage(browser, core, { clock: true }));
+    await ortam.page.goto(portal.url(`/katmanlar.html?yer=${yer}`));
+    await komutla(ortam.page, core, { sync: ['taraflar', 'dosyalar'] });
     await until(() => core.isSonuclari('senkron').length > 0, { aciklama: 'senkron raporu', sure: 20000 });
     const { rapor, veri } = sonSenkron(core);
     assert.equal(rapor.ok, true);
