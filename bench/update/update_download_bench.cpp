@@ -1,7 +1,8 @@
 // Update download benchmark: a 200 MiB archive from a loopback server, downloaded to the private file,
 // hashed on the fly and its signature checked, against `curl -o /dev/null` on the same file in the same
 // run; and the growth of this process's resident memory while it happens. Prints figures, asserts nothing.
-//   build/bench/update_download_bench [--mib N] [--runs N]
+//   build/bench/update_download_bench [--mib N] [--runs N] [--link-mib-s N]
+// --link-mib-s paces the server to a link of that speed (curl and ours meet the same link).
 #include <sodium.h>
 
 #include <time.h>
@@ -66,9 +67,11 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
 int main(int argc, char** argv) {
   uint64_t mib = 200;
   int runs = 3;
+  double link_mib_s = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::string(argv[i]) == "--mib") mib = std::stoull(argv[i + 1]);
     if (std::string(argv[i]) == "--runs") runs = std::stoi(argv[i + 1]);
+    if (std::string(argv[i]) == "--link-mib-s") link_mib_s = std::stod(argv[i + 1]);
   }
   if (sodium_init() < 0) return 1;
   char tmpl[] = "/tmp/lunvar-update-bench-XXXXXX";
@@ -121,6 +124,7 @@ int main(int argc, char** argv) {
   testing::UpdateServer::Answer archive;
   archive.content_type = "application/gzip";
   archive.file = file;
+  archive.pace_mib_s = link_mib_s;
   server.answer("/a.tar.gz", archive);
   const std::string url = server.url("/a.tar.gz");
 
@@ -158,6 +162,7 @@ int main(int argc, char** argv) {
   const double curl_own_mibs = static_cast<double>(mib) / median(curl_own_s);
   const double ours_mibs = static_cast<double>(mib) / median(ours_s);
   std::printf("archive: %llu MiB from a loopback server, median of %d runs\n", static_cast<unsigned long long>(mib), runs);
+  if (link_mib_s > 0) std::printf("link paced to %.0f MiB/s for both\n", link_mib_s);
   std::printf("curl -o /dev/null:  %.0f MiB/s (its own transfer time: %.0f MiB/s)\n", curl_mibs, curl_own_mibs);
   std::printf("download + verify:  %.0f MiB/s  (%.2f x curl, %.2f x curl's transfer time; goal at least 0.9)\n", ours_mibs,
               ours_mibs / curl_mibs, ours_mibs / curl_own_mibs);

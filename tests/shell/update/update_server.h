@@ -11,7 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -34,6 +36,9 @@ class UpdateServer {
     // When set, the body is this file's content, sent by the kernel without passing through the server
     // (large archives for the benchmark); `body` is not used.
     std::filesystem::path file;
+    // When above 0, a file body leaves at about this many MiB per second, in 1 MiB slices: a link slower
+    // than loopback, for the benchmark.
+    double pace_mib_s = 0;
   };
 
   UpdateServer() {
@@ -125,15 +130,28 @@ class UpdateServer {
     send_all(c, head.data(), head.size());
     const long long n = a.send_only < 0 ? size : std::min(size, a.send_only);
     if (file >= 0) {
-      off_t off = 0;
-      while (off < n && ::sendfile(c, file, &off, static_cast<size_t>(n - off)) > 0) {
-      }
+      send_file(c, file, n, a.pace_mib_s);
       ::close(file);
     } else {
       send_all(c, a.body.data(), static_cast<size_t>(n));
     }
     ::shutdown(c, SHUT_WR);
     ::close(c);
+  }
+
+  static void send_file(int c, int file, long long n, double pace_mib_s) {
+    constexpr long long kSlice = 1024 * 1024;
+    const auto start = std::chrono::steady_clock::now();
+    off_t off = 0;
+    while (off < n) {
+      const long long want = pace_mib_s > 0 ? std::min(kSlice, n - off) : n - off;
+      if (::sendfile(c, file, &off, static_cast<size_t>(want)) <= 0) return;
+      if (pace_mib_s > 0) {
+        const double due = static_cast<double>(off) / (pace_mib_s * kSlice);
+        std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                  std::chrono::duration<double>(due)));
+      }
+    }
   }
 
   static void send_all(int c, const char* data, size_t n) {
