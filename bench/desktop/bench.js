@@ -5,7 +5,9 @@
 //          (the shell: hazir shows the hidden window; the baseline: its page's second animation frame)
 //   memory proportional set size (PSS) of the process itself and of its WebKit helper processes, read from
 //          /proc/<pid>/smaps_rollup once the window has drawn and settled, and the process's PSS group by
-//          group (each library, heap, arenas, stacks; pss-breakdown.js) beside the baseline's, each line named
+//          group (each library, heap, arenas, stacks; pss-breakdown.js) beside the baseline's, each line named;
+//          as root also the same with sharing counted only within each process tree (page frames from
+//          /proc/<pid>/pagemap), which other programs running on the machine meanwhile do not move
 //
 // Run through bench/desktop/run.sh, which builds the baseline and gives the runs a private network and X.
 const { spawn } = require('node:child_process');
@@ -75,12 +77,19 @@ function keepSmaps(pid, who) {
   }
 }
 
+const total = (groups) => (groups ? [...groups.values()].reduce((a, b) => a + b, 0) : NaN);
+
 function memory(pid, who) {
   keepSmaps(pid, who);
   const helpers = descendants(pid).filter((p) => /WebKit/.test(p.name));
+  const tree = [pid, ...helpers.map((p) => p.pid)];
+  const treeGroups = breakdown.treeGroups(pid, tree.slice(1));
   return {
     own: pssKb(pid), helpers: helpers.reduce((sum, p) => sum + pssKb(p.pid), 0), helperCount: helpers.length,
-    groups: breakdown.groups(pid), rssGroups: breakdown.groups(pid, 'rss'),
+    groups: breakdown.groups(pid), rssGroups: breakdown.groups(pid, 'rss'), treeGroups,
+    // Sharing counted within the process and its helpers only (pss-breakdown.js, treeGroups).
+    treeOwn: total(treeGroups),
+    treeHelpers: helpers.reduce((sum, p) => sum + total(breakdown.treeGroups(p.pid, tree.filter((q) => q !== p.pid))), 0),
   };
 }
 
@@ -199,14 +208,25 @@ async function main() {
   row('PSS of the process', (r) => r.own / 1024, 'MB', 1);
   row('PSS of the WebKit helper processes', (r) => r.helpers / 1024, 'MB', 1);
   row('PSS in all', (r) => (r.own + r.helpers) / 1024, 'MB', 1);
+  const tree = !Number.isNaN(shell[0].treeOwn);
+  if (tree) {
+    row('the process, shared within its tree', (r) => r.treeOwn / 1024, 'MB', 1);
+    row('in all, shared within the tree', (r) => (r.treeOwn + r.treeHelpers) / 1024, 'MB', 1);
+  }
   const m = (k) => median(shell.map((r) => r.milestones[k])).toFixed(0);
   console.log(`shell milestones after start (ms): window made ${m('created')}, page loaded ${m('loaded')}, hazir ${m('hazir')}, shown ${m('shown')}`);
   console.log('\nthe process\'s PSS by group (medians)                         shell  baseline  difference');
   for (const line of breakdown.report(shell.map((r) => r.groups), bare.map((r) => r.groups), explain)) console.log(line);
-  // PSS divides a shared page among the processes mapping it, also those of other programs running on the
-  // machine meanwhile (another WebKit program lowers both figures, unevenly); resident pages do not move so.
-  const rssDiff = breakdown.totalDifference(shell.map((r) => r.rssGroups), bare.map((r) => r.rssGroups));
-  console.log(`  ${'difference in all, resident pages (RSS)'.padEnd(58)} ${''.padStart(7)} ${''.padStart(7)} ${(rssDiff / 1024).toFixed(2).padStart(7)} MB`);
+  const extra = (what, kb) => console.log(`  ${what.padEnd(58)} ${''.padStart(7)} ${''.padStart(7)} ${(kb / 1024).toFixed(2).padStart(7)} MB`);
+  if (tree) {
+    // The same with a page shared with programs outside the tree counted whole, as it would be with them
+    // gone: libraries only the shell maps (libcurl's) and the X server's shared segments weigh more.
+    extra('difference in all, shared within the tree', breakdown.totalDifference(shell.map((r) => r.treeGroups), bare.map((r) => r.treeGroups)));
+  }
+  // Plain PSS divides a shared page among the processes mapping it, also those of other programs running on
+  // the machine meanwhile (another WebKit program lowers both figures, unevenly); resident pages and the
+  // sharing within each tree do not move so.
+  extra('difference in all, resident pages (RSS)', breakdown.totalDifference(shell.map((r) => r.rssGroups), bare.map((r) => r.rssGroups)));
   console.log(`helper processes: shell ${shell[0].helperCount}, baseline ${bare[0].helperCount}; shown by hazir in ${shell.filter((r) => r.byHazir).length}/${shell.length} shell runs`);
 }
 

@@ -27,32 +27,104 @@ function mappings(pid) {
   return out;
 }
 
-// The group of each mapping: a library's file name without its version, or a kind of anonymous memory.
-// `field` 'pss' (the default) or 'rss': resident pages whether or not other processes share them, which
-// other programs running on the machine meanwhile do not change.
+// The group of mapping `i`: a library's file name without its version, or a kind of anonymous memory.
+function groupOf(maps, i) {
+  const m = maps[i];
+  if (m.name === '[heap]') return 'anon: main heap (malloc)';
+  if (m.name.startsWith('[')) return `anon: ${m.name}`;
+  if (m.name.startsWith('/memfd:') || m.name.startsWith('/dev/')) return `shared memory: ${m.name.split(' ')[0]}`;
+  if (m.name) return `file: ${path.basename(m.name).replace(/\.so[.0-9]*$/, '.so')}`;
+  // Anonymous: an arena is rw pages at a 64 MiB boundary followed by its reserved rest; a stack follows a
+  // guard page and is 8 MiB or less.
+  const prev = maps[i - 1];
+  const next = maps[i + 1];
+  const atArena = (m.start % BigInt(ARENA_KB * 1024)) === 0n && next && next.perms.startsWith('---') &&
+    !next.name && m.size + next.size === ARENA_KB;
+  const stack = prev && prev.perms.startsWith('---') && !prev.name && prev.end === m.start && m.size <= 8 * 1024 + 4;
+  if (atArena) return 'anon: other malloc arenas (one per thread that allocates, up to 8 per core)';
+  if (stack) return 'anon: thread stacks';
+  return 'anon: other (mmap blocks, GLib/JS allocators)';
+}
+
+// The process's memory by group. `field` 'pss' (the default) or 'rss': resident pages whether or not other
+// processes share them.
 function groups(pid, field = 'pss') {
-  const maps = mappings(pid).map((m) => ({ ...m, pss: m[field] }));
+  const maps = mappings(pid);
   const sum = new Map();
-  const add = (key, kb) => sum.set(key, (sum.get(key) || 0) + kb);
   for (let i = 0; i < maps.length; i++) {
-    const m = maps[i];
-    if (m.pss === 0) continue;
-    if (m.name === '[heap]') add('anon: main heap (malloc)', m.pss);
-    else if (m.name.startsWith('[')) add(`anon: ${m.name}`, m.pss);
-    else if (m.name.startsWith('/memfd:') || m.name.startsWith('/dev/')) add(`shared memory: ${m.name.split(' ')[0]}`, m.pss);
-    else if (m.name) add(`file: ${path.basename(m.name).replace(/\.so[.0-9]*$/, '.so')}`, m.pss);
-    else {
-      // Anonymous: an arena is rw pages at a 64 MiB boundary followed by its reserved rest; a stack follows
-      // a guard page and is 8 MiB or less.
-      const prev = maps[i - 1];
-      const next = maps[i + 1];
-      const atArena = (m.start % BigInt(ARENA_KB * 1024)) === 0n && next && next.perms.startsWith('---') &&
-        !next.name && m.size + next.size === ARENA_KB;
-      const stack = prev && prev.perms.startsWith('---') && !prev.name && prev.end === m.start && m.size <= 8 * 1024 + 4;
-      if (atArena) add('anon: other malloc arenas (one per thread that allocates, up to 8 per core)', m.pss);
-      else if (stack) add('anon: thread stacks', m.pss);
-      else add('anon: other (mmap blocks, GLib/JS allocators)', m.pss);
+    const kb = maps[i][field];
+    if (kb > 0) sum.set(groupOf(maps, i), (sum.get(groupOf(maps, i)) || 0) + kb);
+  }
+  return sum;
+}
+
+const PAGE_KB = 4;
+const PRESENT = 1n << 63n;
+const PFN_MASK = (1n << 55n) - 1n;
+const KPF_ZERO_PAGE = 1n << 24n;
+
+// Every present page of the process's resident mappings as [mapping index, page frame]; null when the page
+// frames cannot be read (they read as 0 without the right to see them).
+function residentPages(pid, maps) {
+  const fd = fs.openSync(`/proc/${pid}/pagemap`, 'r');
+  const pages = [];
+  let anyFrame = false;
+  try {
+    maps.forEach((m, i) => {
+      if (!(m.rss > 0)) return;
+      const n = Number((m.end - m.start) / 4096n);
+      const buf = Buffer.alloc(n * 8);
+      fs.readSync(fd, buf, 0, buf.length, Number((m.start / 4096n) * 8n));
+      for (let k = 0; k < n; k++) {
+        const e = buf.readBigUInt64LE(k * 8);
+        if ((e & PRESENT) === 0n) continue;
+        const pfn = e & PFN_MASK;
+        if (pfn !== 0n) anyFrame = true;
+        pages.push([i, pfn]);
+      }
+    });
+  } finally {
+    fs.closeSync(fd);
+  }
+  return anyFrame ? pages : null;
+}
+
+// PSS counting only the sharing within the given processes (the measured process and its own helpers): a
+// page shared with some other program on the machine counts whole, as it would with that program gone. Plain
+// PSS moves with whatever else runs meanwhile (another WebKit program lowers it, unevenly); this does not.
+// The process's groups in kB, or null when page frames cannot be read (not root).
+function treeGroups(pid, otherPids) {
+  const mine = mappings(pid);
+  const own = residentPages(pid, mine);
+  if (!own) return null;
+  const count = new Map();
+  const note = (pages) => pages.forEach(([, pfn]) => count.set(pfn, (count.get(pfn) || 0) + 1));
+  note(own);
+  for (const other of otherPids) {
+    try {
+      const pages = residentPages(other, mappings(other));
+      if (pages) note(pages);
+    } catch (e) {
+      /* gone meanwhile */
     }
+  }
+  // The shared zero page stands for untouched anonymous memory and is no one's.
+  const zero = new Set();
+  const flags = fs.openSync('/proc/kpageflags', 'r');
+  try {
+    const buf = Buffer.alloc(8);
+    for (const pfn of new Set(own.map(([, pfn]) => pfn))) {
+      fs.readSync(flags, buf, 0, 8, Number(pfn * 8n));
+      if (buf.readBigUInt64LE(0) & KPF_ZERO_PAGE) zero.add(pfn);
+    }
+  } finally {
+    fs.closeSync(flags);
+  }
+  const sum = new Map();
+  for (const [i, pfn] of own) {
+    if (zero.has(pfn)) continue;
+    const key = groupOf(mine, i);
+    sum.set(key, (sum.get(key) || 0) + PAGE_KB / count.get(pfn));
   }
   return sum;
 }
@@ -100,4 +172,4 @@ function totalDifference(shellRuns, bareRuns) {
   return sum(medianGroups(shellRuns)) - sum(medianGroups(bareRuns));
 }
 
-module.exports = { groups, report, totalDifference };
+module.exports = { groups, treeGroups, report, totalDifference };
