@@ -19,6 +19,7 @@
 #include "app/instance_lock.h"
 #include "app/lock_handover.h"
 #include "app/second_instance.h"
+#include "app/tls_setup_deferral.h"
 #include "profiles/profile_name.h"
 
 namespace {
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
   if (!lunvar::kilidi_al_ya_da_bildir(lunvar::profil_adi())) return 0;
 
   const std::string program = kabuk_programi();
+  lunvar::tls_kurulumunu_ertele();
   if (lunvar::kilidi_devret(lunvar::kilit_tanimlayicisi())) ::execv(program.c_str(), argv);
   std::fprintf(stderr, "[lunvar] Morvena Lunvar başlatılamadı: %s çalıştırılamadı: %s\n", program.c_str(),
                std::strerror(errno));
