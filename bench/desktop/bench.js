@@ -147,6 +147,7 @@ async function runBaseline(desktop) {
 // are the shell's; the others are what the shell makes a library do beyond what the bare window does.
 const PARTS = [
   [/morvena-lunvar/, 'the shell: its code (all of it mapped, as the loader reads ahead), data, the symbols it imports and the compressed embedded pages'],
+  [/libgnutls|libp11|libnettle|libhogweed|libgmp|libtasn1/, 'GnuTLS and what it loads, brought in by one of libcurl\'s libraries: mapped, never set up (the process entry asks it not to be)'],
   // Its pages' PSS moves with the other programs on the machine that map libcrypto or libcurl meanwhile.
   [/libcurl|libssl|libcrypto|libssh2|librtmp|libldap|liblber|libsasl2|libgssapi|libkrb5|libk5crypto|libcom_err|libkeyutils|libidn2|libpsl|libzstd|libnghttp2|libunistring|libhogweed|libnettle|libgnutls|libtasn1|libp11|libgmp|libffi/,
     'libcurl and the libraries it is linked with, mapped at start, TLS set up by its first request: the HTTP calls to the core (the UYAP watcher asks every 2 s) and the update check'],
