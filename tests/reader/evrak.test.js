@@ -4,7 +4,7 @@
 // skipped, and every bad document reported by number while the rest are stored.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { readerPage, komutla, durumMetni } = require('./helpers/reader.js');
+const { readerPage, komutla, durumMetni, yoldakiIstekler, yanitlardanSonraIlerle } = require('./helpers/reader.js');
 const { okuyucuOrtami } = require('./helpers/suite.js');
 
 const AZAMI = 25 * 1024 * 1024;
@@ -21,6 +21,7 @@ const BELGELER = {
 };
 
 let istenen;
+let yolda = () => 0;  // the open page's requests on their way
 
 const ortam = okuyucuOrtami({
   mod: 'cekim',
@@ -40,6 +41,7 @@ const ortam = okuyucuOrtami({
 
 async function ac(sorgu = '') {
   ({ context: ortam.context, page: ortam.page } = await readerPage(ortam.browser, ortam.core, { clock: 'durur' }));
+  yolda = yoldakiIstekler(ortam.page);
   await ortam.page.goto(ortam.portal.url('/dx-evrak.html' + sorgu), { waitUntil: 'domcontentloaded', timeout: 90000 });
   await ortam.page.waitForSelector('#mrv-uyap-btn');
   // The pop-up draws its content on the page's clock, which stands still until moved.
@@ -50,14 +52,13 @@ async function ac(sorgu = '') {
   if (!sorgu.includes('detay=0')) throw new Error('evrak ağacı çizilmedi');
 }
 
+// Every test has a core of its own and runs one job, so the job's report is the first of its kind. (Counting
+// from when this wait begins would miss a job that failed at once and reported while it was being handed over.)
 async function raporuBekle(tur, { azamiMs = 10 * 60 * 1000, adim = 1000 } = {}) {
-  const once = ortam.core.isSonuclari(tur).length;
   for (let gecen = 0; gecen < azamiMs; gecen += adim) {
-    await ortam.page.clock.runFor(adim);
-    if (ortam.core.isSonuclari(tur).length > once) return ortam.core.isSonuclari(tur).at(-1).govde.sonuc;
-    // The page's clock runs ahead of the real fetches to the fixture server and the core; give them a moment
-    // on a busy machine, or the page's own time limits fire before an answer that is on its way.
-    await new Promise((r) => setTimeout(r, 15));
+    // The page's clock would run ahead of the real fetches to the fixture server and the core.
+    await yanitlardanSonraIlerle(ortam.page, yolda, adim);
+    if (ortam.core.isSonuclari(tur).length > 0) return ortam.core.isSonuclari(tur)[0].govde.sonuc;
   }
   throw new Error(`${tur} raporu gelmedi`);
 }
@@ -157,6 +158,7 @@ const TABLOLU = '<!doctype html><html lang="tr"><head><meta charset="utf-8"></he
 async function tabloluAc() {
   ortam.portal.addPage('/tablolu.html', TABLOLU);
   ({ context: ortam.context, page: ortam.page } = await readerPage(ortam.browser, ortam.core, { clock: 'durur' }));
+  yolda = yoldakiIstekler(ortam.page);
   await ortam.page.goto(ortam.portal.url('/tablolu.html'));
   await ortam.page.waitForSelector('#mrv-uyap-btn');
 }

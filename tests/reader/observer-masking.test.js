@@ -358,6 +358,7 @@ test('one observer per window, and without the configuration the default core ad
   ({ context: ortam.context, page: ortam.page, hatalar } = await gozlemSayfasi(ortam.browser, ortam.core, { reader: false, injections: 2 }));
   await ortam.page.goto(girisAdresi());
   await ortam.page.evaluate(async (a) => { await fetch(a); }, servis.yerel('/bir'));
+  await kaydiBekle('fetch', '/bir');  // recorded once the answer is read, a moment after the page has it
   const hepsi = await kayitlar();
   assert.equal(hepsi.filter((k) => k.kanal === 'baslangic').length, 1);
   assert.equal(hepsi.filter((k) => k.kanal === 'fetch' && k.url.endsWith('/bir')).length, 1);

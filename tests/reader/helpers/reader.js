@@ -51,6 +51,26 @@ async function ilerle(page, ms, adim = 100) {
   for (let gecen = 0; gecen < ms; gecen += adim) await page.clock.runFor(Math.min(adim, ms - gecen));
 }
 
+// Counts the page's requests still on their way. A test that moves a stopped page clock far ahead lets these
+// answers arrive first; otherwise, on a busy machine, the page's own time limits fire before an answer that
+// is already travelling and the test fails by chance.
+function yoldakiIstekler(page) {
+  const yolda = new Set();
+  page.on('request', (r) => yolda.add(r));
+  page.on('requestfinished', (r) => yolda.delete(r));
+  page.on('requestfailed', (r) => yolda.delete(r));
+  return () => yolda.size;
+}
+
+// Moves a stopped page clock by `adim` once the requests counted by `yolda` have arrived, or after `sabir` ms
+// of real time for a request that is meant to hang.
+async function yanitlardanSonraIlerle(page, yolda, adim, { sabir = 2000 } = {}) {
+  const son = Date.now() + sabir;
+  while (yolda() > 0 && Date.now() < son) await new Promise((r) => setTimeout(r, 5));
+  await page.evaluate(() => 0);  // the page has taken what arrived before its clock moves
+  await page.clock.runFor(adim);
+}
+
 // Waits, without touching the page's clock, until the test holds; for answers that travel over the
 // network. Never used to measure a page timer.
 async function until(test, { sure = 10000, aciklama = 'koşul' } = {}) {
@@ -68,7 +88,8 @@ const durumMetni = (page) => page.evaluate(() => {
   return d ? d.textContent : null;
 });
 
-module.exports = { READER, startupScript, readerPage, until, ilerle, durumMetni, gonderilen };
+module.exports = { READER, startupScript, readerPage, until, ilerle, durumMetni, gonderilen, yoldakiIstekler,
+  yanitlardanSonraIlerle };
 
 // Presses the toolbar button and waits for the sync job's report; returns the rows sent per kind.
 async function senkronla(page, core, { sure = 20000 } = {}) {
