@@ -6,15 +6,12 @@
 
 #include "update/blake2b.h"
 
+#include "update_fixtures.h"
+
 namespace lunvar {
 namespace {
 
-Blake2b512 reference(const std::string& data) {
-  Blake2b512 out{};
-  crypto_generichash(out.data(), out.size(), reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                     nullptr, 0);
-  return out;
-}
+using testing::blake2b_reference;
 
 Blake2b512 streamed(const std::string& data, size_t piece) {
   Blake2bAkisi h;
@@ -31,7 +28,7 @@ TEST(Blake2b, MatchesTheSignaturesDigestForAnyCutOfTheInput) {
     randombytes_buf(data.data(), data.size());
     for (size_t piece : {1u, 128u, 4096u, 1u << 20}) {
       if (piece == 1 && size > 4096) continue;
-      EXPECT_EQ(streamed(data, piece), reference(data)) << size << " bytes in pieces of " << piece;
+      EXPECT_EQ(streamed(data, piece), blake2b_reference(data)) << size << " bytes in pieces of " << piece;
     }
   }
 }

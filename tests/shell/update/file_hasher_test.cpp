@@ -7,15 +7,12 @@
 
 #include "update/file_hasher.h"
 
+#include "update_fixtures.h"
+
 namespace lunvar {
 namespace {
 
-Blake2b512 reference(const std::string& data) {
-  Blake2b512 out{};
-  crypto_generichash(out.data(), out.size(), reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                     nullptr, 0);
-  return out;
-}
+using testing::blake2b_reference;
 
 class FileHasher : public ::testing::Test {
  protected:
@@ -46,7 +43,7 @@ TEST_F(FileHasher, HashesWhatWasWrittenAsItIsAnnounced) {
   }
   auto got = h.bitir();
   ASSERT_TRUE(got.ok()) << got.error();
-  EXPECT_EQ(*got, reference(data));
+  EXPECT_EQ(*got, blake2b_reference(data));
 }
 
 TEST_F(FileHasher, OnlyTheAnnouncedPrefixCounts) {
@@ -56,14 +53,14 @@ TEST_F(FileHasher, OnlyTheAnnouncedPrefixCounts) {
   append(" and not announced");
   auto got = h.bitir();
   ASSERT_TRUE(got.ok()) << got.error();
-  EXPECT_EQ(*got, reference("announced"));
+  EXPECT_EQ(*got, blake2b_reference("announced"));
 }
 
 TEST_F(FileHasher, NothingAnnouncedIsTheEmptyDigest) {
   DosyaOzetleyici h(fd);
   auto got = h.bitir();
   ASSERT_TRUE(got.ok()) << got.error();
-  EXPECT_EQ(*got, reference(""));
+  EXPECT_EQ(*got, blake2b_reference(""));
 }
 
 // A length the file does not have is an error, never a digest of fewer bytes.

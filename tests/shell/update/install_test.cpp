@@ -5,6 +5,7 @@
 #include "update/install.h"
 #include "update/layout.h"
 #include "update/swap.h"
+#include "installation_fixture.h"
 #include "update_fixtures.h"
 
 namespace lunvar {
@@ -14,42 +15,11 @@ using testing::TarEntry;
 using testing::TempDir;
 namespace fs = std::filesystem;
 
-constexpr const char* kShell = "morvena-lunvar";
-
-class Install : public ::testing::Test {
+class Install : public testing::InstallationFixture {
  protected:
-  void SetUp() override {
-    installation = dir.path() / "lunvar";
-    testing::make_installation(installation, kShell, "eski");
-    before = testing::tree_listing(installation);
-    auto y = kurulum_yeri(installation / kShell);
-    ASSERT_TRUE(y.ok()) << y.error();
-    yer = *y;
-  }
-
   Status install(const std::vector<TarEntry>& entries, bool* hook_ran = nullptr) {
-    const fs::path archive = dir.path() / "arsiv.tar.gz";
-    testing::write_tar_gz(archive, entries);
-    const int fd = ::open(archive.c_str(), O_RDONLY | O_CLOEXEC);
-    auto s = guncellemeyi_kur(fd, yer, [&] { if (hook_ran) *hook_ran = true; });
-    ::close(fd);
-    fs::remove(archive);
-    return s;
+    return InstallationFixture::install(entries, [hook_ran] { if (hook_ran) *hook_ran = true; });
   }
-
-  // Names beside the installation other than the installation itself.
-  std::vector<std::string> leftovers() {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir.path())) {
-      if (e.path() != installation) out.push_back(e.path().filename().string());
-    }
-    return out;
-  }
-
-  TempDir dir;
-  fs::path installation;
-  KurulumYeri yer;
-  std::map<std::string, std::string> before;
 };
 
 TEST_F(Install, SwapsInTheNewTreeAndKeepsTheOldOneUntilTheNextStart) {

@@ -7,6 +7,7 @@
 #include "update/install.h"
 #include "update/layout.h"
 #include "update/rollback.h"
+#include "installation_fixture.h"
 #include "update_fixtures.h"
 
 namespace lunvar {
@@ -15,42 +16,13 @@ namespace {
 using testing::TempDir;
 namespace fs = std::filesystem;
 
-constexpr const char* kShell = "morvena-lunvar";
-
-class Rollback : public ::testing::Test {
+class Rollback : public testing::InstallationFixture {
  protected:
-  void SetUp() override {
-    installation = dir.path() / "lunvar";
-    testing::make_installation(installation, kShell, "eski");
-    before = testing::tree_listing(installation);
-    auto y = kurulum_yeri(installation / kShell);
-    ASSERT_TRUE(y.ok()) << y.error();
-    yer = *y;
-  }
   void TearDown() override { clear_restart_fallback(); }
 
   Status install(const std::string& tag) {
-    const fs::path archive = dir.path() / "arsiv.tar.gz";
-    testing::write_tar_gz(archive, testing::install_tree("lunvar-yeni", kShell, tag));
-    const int fd = ::open(archive.c_str(), O_RDONLY | O_CLOEXEC);
-    auto s = guncellemeyi_kur(fd, yer, {});
-    ::close(fd);
-    fs::remove(archive);
-    return s;
+    return InstallationFixture::install(testing::install_tree("lunvar-yeni", kShell, tag));
   }
-
-  std::vector<std::string> beside() {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir.path())) {
-      if (e.path() != installation) out.push_back(e.path().filename().string());
-    }
-    return out;
-  }
-
-  TempDir dir;
-  fs::path installation;
-  KurulumYeri yer;
-  std::map<std::string, std::string> before;
 };
 
 TEST_F(Rollback, PutsTheOldTreeBackAndDropsTheNewOne) {
@@ -58,7 +30,7 @@ TEST_F(Rollback, PutsTheOldTreeBackAndDropsTheNewOne) {
   ASSERT_EQ(testing::tree_listing(installation).at("resources/surum.txt"), "yeni");
   ASSERT_TRUE(eski_kuruluma_don(yer).ok());
   EXPECT_EQ(testing::tree_listing(installation), before);
-  EXPECT_TRUE(beside().empty()) << ::testing::PrintToString(beside());
+  EXPECT_TRUE(leftovers().empty()) << ::testing::PrintToString(leftovers());
   // Nothing is left to go back to a second time.
   auto again = eski_kuruluma_don(yer);
   EXPECT_FALSE(again.ok());

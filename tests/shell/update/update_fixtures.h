@@ -8,6 +8,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -152,6 +154,14 @@ inline std::map<std::string, std::string> tree_listing(const fs::path& folder) {
     else if (it->is_regular_file()) out[rel] = slurp(it->path());
     else out[rel] = "/";
   }
+  return out;
+}
+
+// BLAKE2b-512 of `data` in one call of libsodium: what every streamed hash must equal.
+inline std::array<uint8_t, 64> blake2b_reference(const std::string& data) {
+  std::array<uint8_t, 64> out{};
+  crypto_generichash(out.data(), out.size(), reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+                     nullptr, 0);
   return out;
 }
 

@@ -1,0 +1,54 @@
+#pragma once
+// An installation of the old version in a temporary folder, and an archive installed over it from an open
+// file, as the update does: shared by the install and roll-back tests.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "update/install.h"
+#include "update/layout.h"
+#include "update_fixtures.h"
+
+namespace lunvar::testing {
+
+class InstallationFixture : public ::testing::Test {
+ protected:
+  static constexpr const char* kShell = "morvena-lunvar";
+
+  void SetUp() override {
+    installation = dir.path() / "lunvar";
+    make_installation(installation, kShell, "eski");
+    before = tree_listing(installation);
+    auto y = kurulum_yeri(installation / kShell);
+    ASSERT_TRUE(y.ok()) << y.error();
+    yer = *y;
+  }
+
+  Status install(const std::vector<TarEntry>& entries, std::function<void()> before_swap = {}) {
+    const fs::path archive = dir.path() / "arsiv.tar.gz";
+    write_tar_gz(archive, entries);
+    const int fd = ::open(archive.c_str(), O_RDONLY | O_CLOEXEC);
+    auto s = guncellemeyi_kur(fd, yer, std::move(before_swap));
+    ::close(fd);
+    fs::remove(archive);
+    return s;
+  }
+
+  // Names beside the installation other than the installation itself.
+  std::vector<std::string> leftovers() {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+      if (e.path() != installation) out.push_back(e.path().filename().string());
+    }
+    return out;
+  }
+
+  TempDir dir;
+  fs::path installation;
+  KurulumYeri yer;
+  std::map<std::string, std::string> before;
+};
+
+}  // namespace lunvar::testing
