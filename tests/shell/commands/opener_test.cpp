@@ -25,9 +25,16 @@ std::string read_text(const fs::path& p) {
 }
 
 // The process's state letter from /proc, or 0 once the process is gone (reaped).
+// A process reaped between opening its file and reading it makes the read fail (ESRCH): that is "gone" too,
+// so the file is read with plain calls rather than a stream, which throws on such a failure.
 char process_state(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const int fd = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char buf[512];
+  const ssize_t n = ::read(fd, buf, sizeof buf);
+  ::close(fd);
+  if (n <= 0) return 0;
+  const std::string stat(buf, static_cast<size_t>(n));
   const size_t close = stat.rfind(')');
   if (close == std::string::npos || close + 2 >= stat.size()) return 0;
   return stat[close + 2];
