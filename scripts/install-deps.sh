@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 APT_PACKAGES=(
   build-essential cmake pkg-config ninja-build
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libicu-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libsodium-dev libbrotli-dev libarchive-dev
+  libicu-dev nlohmann-json3-dev libsoup-3.0-dev libcurl4-openssl-dev libcpp-httplib-dev libsodium-dev libbrotli-dev libarchive-dev
   libssl-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libgl1-mesa-dri
   xvfb xauth dbus dbus-x11 jwm imagemagick x11-utils xdotool iproute2

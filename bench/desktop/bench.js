@@ -147,10 +147,10 @@ async function runBaseline(desktop) {
 // are the shell's; the others are what the shell makes a library do beyond what the bare window does.
 const PARTS = [
   [/morvena-lunvar/, 'the shell: its code (all of it mapped, as the loader reads ahead), data, the symbols it imports and the compressed embedded pages'],
-  [/libgnutls|libp11|libnettle|libhogweed|libgmp|libtasn1/, 'GnuTLS and what it loads, brought in by one of libcurl\'s libraries: mapped, never set up (the process entry asks it not to be)'],
-  // Its pages' PSS moves with the other programs on the machine that map libcrypto or libcurl meanwhile.
-  [/libcurl|libssl|libcrypto|libssh2|librtmp|libldap|liblber|libsasl2|libgssapi|libkrb5|libk5crypto|libcom_err|libkeyutils|libidn2|libpsl|libzstd|libnghttp2|libunistring|libhogweed|libnettle|libgnutls|libtasn1|libp11|libgmp|libffi/,
-    'libcurl and the libraries it is linked with, mapped at start, TLS set up by its first request: the HTTP calls to the core (the UYAP watcher asks every 2 s) and the update check'],
+  [/libsoup/, 'libsoup, which WebKit maps anyway: the HTTP calls to the core (the UYAP watcher asks every 2 s) and the update check run through it'],
+  [/libgnutls|libp11|libhogweed|libgmp|libtasn1|libgiognutls/, 'GnuTLS, loaded by GLib\'s network module for the first https request (the update check against a real feed)'],
+  [/libcrypto/, 'libcrypto: the update download\'s BLAKE2b-512 (linked for its speed; nothing else in the shell uses it)'],
+  [/libnettle/, 'nettle: libarchive\'s hashes, mapped with it'],
   [/libicu/, 'ICU code the bare window does not run: WebKit passes the app pages\' host (lunvar://localhost; the bare window loads a file: address) through ICU\'s IDNA; the card map folds letter case with it when used'],
   [/libsodium/, 'libsodium: the update signature check'],
   [/libarchive/, 'libarchive: the update\'s unpacking (mapped, unused at idle)'],
@@ -221,7 +221,7 @@ async function main() {
   const extra = (what, kb) => console.log(`  ${what.padEnd(58)} ${''.padStart(7)} ${''.padStart(7)} ${(kb / 1024).toFixed(2).padStart(7)} MB`);
   if (tree) {
     // The same with a page shared with programs outside the tree counted whole, as it would be with them
-    // gone: libraries only the shell maps (libcurl's) and the X server's shared segments weigh more.
+    // gone: libraries only the shell maps (libcrypto, libsodium, libarchive) and the X server's shared segments weigh more.
     extra('difference in all, shared within the tree', breakdown.totalDifference(shell.map((r) => r.treeGroups), bare.map((r) => r.treeGroups)));
   }
   // Plain PSS divides a shared page among the processes mapping it, also those of other programs running on

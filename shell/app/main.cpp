@@ -1,7 +1,7 @@
 // Process entry of the shell. It holds only what a second start needs: the profile name, the instance lock
 // and the second-instance line, on the C library alone (the C++ runtime is linked in). Once the lock is won
 // it replaces itself with the shell program beside it, handing the lock over, so a lawyer's second click
-// ends before any desktop library, libcurl or ICU is mapped.
+// ends before any desktop library, the HTTP library or ICU is mapped.
 #include <unistd.h>
 #ifdef __APPLE__
 #include <mach-o/dyld.h>
@@ -19,7 +19,6 @@
 #include "app/instance_lock.h"
 #include "app/lock_handover.h"
 #include "app/second_instance.h"
-#include "app/tls_setup_deferral.h"
 #include "profiles/profile_name.h"
 
 namespace {
@@ -52,7 +51,6 @@ int main(int argc, char** argv) {
   if (!lunvar::kilidi_al_ya_da_bildir(lunvar::profil_adi())) return 0;
 
   const std::string program = kabuk_programi();
-  lunvar::tls_kurulumunu_ertele();
   if (lunvar::kilidi_devret(lunvar::kilit_tanimlayicisi())) ::execv(program.c_str(), argv);
   std::fprintf(stderr, "[lunvar] Morvena Lunvar başlatılamadı: %s çalıştırılamadı: %s\n", program.c_str(),
                std::strerror(errno));

@@ -10,7 +10,6 @@
 #include "app/backend_choice.h"
 #include "app/lock_handover.h"
 #include "app/start.h"
-#include "app/tls_setup_deferral.h"
 
 namespace {
 // Blocks from this size up get pages of their own, returned to the system when freed. Left to itself the
@@ -24,7 +23,6 @@ constexpr int kArenaSayisi = 1;
 }  // namespace
 
 int main(int argc, char** argv) {
-  lunvar::tls_ertelemesini_geri_al();  // before any thread or child
 #ifdef __GLIBC__
   ::mallopt(M_MMAP_THRESHOLD, kKendiSayfalari);
   ::mallopt(M_TRIM_THRESHOLD, kKendiSayfalari);

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "update/address_policy.h"
 #include "update/manifest.h"
 #include "update/manifest_fetch.h"
 #include "update_server.h"
@@ -51,17 +50,6 @@ TEST(Manifest, RefusalTable) {
     auto m = manifest_coz(r.body, "linux-x86_64");
     ASSERT_FALSE(m.ok()) << r.body;
     EXPECT_NE(m.error().find(r.error), std::string::npos) << r.body << ": " << m.error();
-  }
-}
-
-TEST(Manifest, AddressPolicy) {
-  for (const char* ok : {"https://indir.example/x", "http://127.0.0.1:8080/x", "http://127.1.2.3/x",
-                         "http://localhost:9/x", "http://[::1]:80/x"}) {
-    EXPECT_TRUE(guncelleme_adresi_kabul(ok)) << ok;
-  }
-  for (const char* bad : {"http://indir.example/x", "http://10.0.0.1/x", "http://[::2]/x", "ftp://127.0.0.1/x",
-                          "file:///etc/passwd", "", "https://", "http://127.0.0.1.example.com/x"}) {
-    EXPECT_FALSE(guncelleme_adresi_kabul(bad)) << bad;
   }
 }
 

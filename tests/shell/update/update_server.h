@@ -39,6 +39,8 @@ class UpdateServer {
     // When above 0, a file body leaves at about this many MiB per second, in 1 MiB slices: a link slower
     // than loopback, for the benchmark.
     double pace_mib_s = 0;
+    // Further header lines, each ending in \r\n (a redirect's Location).
+    std::string more_headers;
   };
 
   UpdateServer() {
@@ -126,7 +128,7 @@ class UpdateServer {
     }
     std::string head = "HTTP/1.1 " + std::to_string(a.status) + " X\r\nContent-Type: " + a.content_type + "\r\n";
     if (a.declared != -2) head += "Content-Length: " + std::to_string(a.declared == -1 ? size : a.declared) + "\r\n";
-    head += "Connection: close\r\n\r\n";
+    head += a.more_headers + "Connection: close\r\n\r\n";
     send_all(c, head.data(), head.size());
     const long long n = a.send_only < 0 ? size : std::min(size, a.send_only);
     if (file >= 0) {

@@ -1,3 +1,5 @@
+// The loopback calls through the system's libcurl on macOS (libsoup beside WebKitGTK on Linux). Built and
+// tested on Linux too, in curl_twin_tests.
 #include "net/http.h"
 
 #include <curl/curl.h>

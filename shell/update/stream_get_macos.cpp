@@ -1,3 +1,5 @@
+// The updater's streaming GET through the system's libcurl on macOS (libsoup beside WebKitGTK on Linux).
+// Built and tested on Linux too, in curl_twin_tests.
 #include "update/stream_get.h"
 
 #include <curl/curl.h>

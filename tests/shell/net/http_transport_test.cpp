@@ -1,0 +1,235 @@
+// The shell's two HTTP calls — a request collected whole (the core's loopback interface) and a streaming GET
+// (the update feed) — against a loopback server. This file is built twice: with this platform's transport
+// (libsoup) in net_tests and with the macOS twins (libcurl) in net_curl_twin_tests, so that both keep one
+// contract.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <future>
+#include <stop_token>
+
+#include "../update/update_server.h"
+#include "net/http.h"
+#include "runtime/clock.h"
+#include "update/stream_get.h"
+
+namespace lunvar {
+namespace {
+
+using testing::UpdateServer;
+
+// A port that takes connections (the kernel completes them) and never answers: a hanging core.
+class SilentPort {
+ public:
+  SilentPort() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(fd_, 4);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    url_ = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/health";
+  }
+  ~SilentPort() { ::close(fd_); }
+  const std::string& url() const { return url_; }
+  // Whether a connection waits to be taken: the caller has begun, its time-out already counting.
+  bool waiting_caller() const {
+    for (int i = 0; i < 2000; ++i) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 10) > 0) return true;
+    }
+    return false;
+  }
+
+ private:
+  int fd_ = -1;
+  std::string url_;
+};
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+TEST(HttpRequestCall, AnyStatusIsAnAnswerWithItsBody) {
+  UpdateServer server;
+  const struct {
+    long status;
+    std::string body;
+  } cases[] = {{200, R"({"durum":"hazir"})"}, {404, "yok"}, {503, R"({"detail":"meşgul"})"}, {200, ""}};
+  for (const auto& c : cases) {
+    server.answer("/health", {c.status, "application/json", c.body});
+    HttpRequest req;
+    req.url = server.url("/health");
+    auto got = http_istek(req);
+    ASSERT_TRUE(got.ok()) << c.status << ": " << got.error();
+    EXPECT_EQ(got->status, c.status);
+    EXPECT_EQ(got->body, c.body);
+  }
+}
+
+TEST(HttpRequestCall, APostCarriesItsHeadersAndALengthEvenWithoutABody) {
+  UpdateServer server;
+  server.answer("/uyap/kapat", {200, "application/json", "{}"});
+  HttpRequest req;
+  req.method = "POST";
+  req.url = server.url("/uyap/kapat");
+  req.headers["X-MRV-Pair"] = "jeton-1";
+  ASSERT_TRUE(http_istek(req).ok());
+  req.headers["X-MRV-Pair"] = "";
+  req.headers["Content-Type"] = "application/json";
+  req.body = R"({"open":true})";
+  req.has_body = true;
+  ASSERT_TRUE(http_istek(req).ok());
+
+  const auto heads = server.heads();
+  ASSERT_EQ(heads.size(), 2u);
+  const std::string bare = lower(heads[0]);
+  EXPECT_TRUE(bare.starts_with("post /uyap/kapat http/1.1\r\n")) << heads[0];
+  EXPECT_NE(bare.find("\r\nx-mrv-pair: jeton-1\r\n"), std::string::npos) << heads[0];
+  EXPECT_NE(bare.find("\r\ncontent-length: 0\r\n"), std::string::npos) << heads[0];
+  const std::string with_body = lower(heads[1]);
+  EXPECT_NE(with_body.find("\r\ncontent-type: application/json\r\n"), std::string::npos) << heads[1];
+  EXPECT_NE(with_body.find("\r\ncontent-length: 13\r\n"), std::string::npos) << heads[1];
+  // A header with an empty value is still sent: the core tells a missing token from an empty one.
+  EXPECT_NE(with_body.find("\r\nx-mrv-pair:"), std::string::npos) << heads[1];
+}
+
+TEST(HttpRequestCall, AHangingCallEndsWhenItsClockSaysOrWhenItIsStopped) {
+  SilentPort silent;
+  VirtualClock clock;
+  HttpRequest req;
+  req.url = silent.url();
+  req.timeout = Millis{3000};
+  req.clock = &clock;
+  auto timed = std::async(std::launch::async, [&] { return http_istek(req); });
+  ASSERT_TRUE(silent.waiting_caller());
+  clock.advance(Millis{2999});
+  EXPECT_EQ(timed.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout) << "gave up early";
+  clock.advance(Millis{1});
+  ASSERT_EQ(timed.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  auto t = timed.get();
+  ASSERT_FALSE(t.ok());
+  EXPECT_EQ(t.error(), "zaman aşımı");
+
+  std::stop_source stop;
+  HttpRequest held;
+  held.url = silent.url();
+  held.stop = stop.get_token();
+  auto stopped = std::async(std::launch::async, [&] { return http_istek(held); });
+  EXPECT_EQ(stopped.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  stop.request_stop();
+  ASSERT_EQ(stopped.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  auto s = stopped.get();
+  ASSERT_FALSE(s.ok());
+  EXPECT_EQ(s.error(), "istek durduruldu");
+}
+
+TEST(HttpRequestCall, NobodyListeningIsAnErrorWithAText) {
+  int port = 0;
+  {
+    UpdateServer gone;
+    port = std::stoi(gone.url("").substr(std::string("http://127.0.0.1:").size()));
+  }
+  HttpRequest req;
+  req.url = "http://127.0.0.1:" + std::to_string(port) + "/health";
+  auto got = http_istek(req);
+  ASSERT_FALSE(got.ok());
+  EXPECT_FALSE(got.error().empty());
+}
+
+// What a streaming GET saw: the headers once, then the blocks.
+struct Seen {
+  int header_calls = 0;
+  AkisYaniti headers;
+  std::string body;
+};
+
+Result<AkisYaniti> stream(const std::string& url, Seen& seen, size_t fail_after = 0) {
+  AkisIstegi req;
+  req.url = url;
+  req.on_headers = [&](const AkisYaniti& r) -> Status {
+    ++seen.header_calls;
+    seen.headers = r;
+    return {};
+  };
+  req.on_block = [&, fail_after](const char* data, size_t n) -> Status {
+    seen.body.append(data, n);
+    if (fail_after > 0 && seen.body.size() >= fail_after) return err("yeter");
+    return {};
+  };
+  return akis_get(req);
+}
+
+TEST(StreamingGet, HandsOverTheHeadersOnceAndEveryByteAsItWasSent) {
+  UpdateServer server;
+  std::string big(3 * 1024 * 1024 + 17, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31 + 7);
+  const struct {
+    const char* name;
+    UpdateServer::Answer answer;
+    std::optional<uint64_t> declared;
+  } cases[] = {
+      {"an archive of several blocks", {200, "application/gzip", big}, big.size()},
+      {"no declared length", {200, "application/octet-stream", "gövde", -2}, std::nullopt},
+      {"a refusal with its page", {404, "text/html; charset=utf-8", "<p>yok</p>"}, 10},
+      {"no content", {204, "application/json", ""}, 0},
+  };
+  for (const auto& c : cases) {
+    server.answer("/x", c.answer);
+    Seen seen;
+    auto got = stream(server.url("/x"), seen);
+    ASSERT_TRUE(got.ok()) << c.name << ": " << got.error();
+    EXPECT_EQ(got->status, c.answer.status) << c.name;
+    EXPECT_EQ(seen.header_calls, 1) << c.name;
+    EXPECT_EQ(seen.headers.status, c.answer.status) << c.name;
+    EXPECT_EQ(seen.headers.declared, c.declared) << c.name;
+    EXPECT_EQ(seen.headers.content_type, c.answer.content_type) << c.name;
+    EXPECT_TRUE(seen.body == c.answer.body) << c.name << ": " << seen.body.size() << " bytes";
+  }
+  // Asked for the bytes as they travel, under the updater's name, with no proxy in between.
+  const std::string head = lower(server.heads().front());
+  EXPECT_NE(head.find("\r\naccept-encoding: identity\r\n"), std::string::npos) << head;
+  EXPECT_NE(head.find("\r\nuser-agent: morvena-lunvar-updater\r\n"), std::string::npos) << head;
+}
+
+TEST(StreamingGet, ACallbacksRefusalACutBodyAndAPlainRedirectEndItAsErrors) {
+  UpdateServer server;
+  const std::string body(2 * 1024 * 1024, 'a');
+  server.answer("/big", {200, "application/gzip", body});
+  Seen refused;
+  auto r = stream(server.url("/big"), refused, 1);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), "yeter");
+  EXPECT_LT(refused.body.size(), body.size());
+
+  UpdateServer::Answer cut{200, "application/gzip", body};
+  cut.send_only = 1000;
+  server.answer("/cut", cut);
+  Seen short_body;
+  EXPECT_FALSE(stream(server.url("/cut"), short_body).ok());
+
+  // Redirects are followed to https only; an http target, absolute or relative, ends the transfer.
+  for (const char* location : {"http://127.0.0.1:1/a.tar.gz", "/big"}) {
+    UpdateServer::Answer moved{302, "text/plain", ""};
+    moved.more_headers = std::string("Location: ") + location + "\r\n";
+    server.answer("/moved", moved);
+    Seen redirected;
+    auto got = stream(server.url("/moved"), redirected);
+    EXPECT_FALSE(got.ok()) << location;
+    EXPECT_TRUE(redirected.body.empty()) << location;
+  }
+  const auto requested = server.requested();
+  EXPECT_EQ(std::count(requested.begin(), requested.end(), std::string("/big")), 1)
+      << "the relative redirect was followed over http";
+}
+
+}  // namespace
+}  // namespace lunvar
