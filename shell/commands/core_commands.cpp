@@ -11,8 +11,8 @@ namespace lunvar {
 void cekirdek_komutlarini_ekle(CommandTable& t) {
   t.add({"agent_taban", {}, Served::MainThread,
          [](AppHandle&, const Json&) -> Result<Json> { return Json(agent_taban()); }});
-  t.add({"core_health", {}, Served::Task, [](AppHandle&, const Json&) -> Result<Json> {
-           auto health = core_health();
+  t.add({"core_health", {}, Served::Task, [](AppHandle& app, const Json&) -> Result<Json> {
+           auto health = core_health(&app.clock());
            if (!health) return err(health.error());
            return *health;
          }});

@@ -117,6 +117,27 @@ TEST_F(CoreClient, ThePagesCommandAnswersWithTheHealthObjectOrTheErrorText) {
   ASSERT_TRUE(got.ok()) << got.error();
   EXPECT_EQ((*got)["sim"]["port"], port);
 
+  // A core that takes the request and never answers: the page hears back once 3 s of the shell's clock pass.
+  const auto health_requests = [&] {
+    auto kayit = sim_denetim(port, "GET", "/_sim/kayit?yol=/health");
+    return kayit.is_object() ? kayit["istekler"].size() : size_t{0};
+  };
+  const size_t asked = health_requests();
+  ASSERT_FALSE(sim_denetim(port, "POST", "/_sim/askida", {{"acik", true}}).is_null());
+  auto held = app.call("main", "core_health");
+  ASSERT_TRUE(bekle([&] { return health_requests() > asked; }));
+  clock.advance(kCoreCallTimeout - Millis{1});
+  EXPECT_FALSE(app.pump_until([&] { return held.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                              std::chrono::milliseconds(200)))
+      << "gave up early";
+  clock.advance(Millis{1});
+  // Well within the 3 real seconds a call timed by the wall clock would still wait.
+  ASSERT_TRUE(app.pump_until([&] { return held.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                             std::chrono::seconds(2)));
+  auto timed_out = held.get();
+  ASSERT_FALSE(timed_out.ok());
+  EXPECT_EQ(timed_out.error(), "zaman aşımı");
+
   testing_only::agent_portunu_ayarla(bos_port());
   auto refused = app.call("main", "core_health");
   ASSERT_TRUE(app.pump_until([&] { return refused.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
