@@ -9,13 +9,13 @@
 
 #include <unistd.h>
 
+#include "temp_dir.h"
+
 namespace lunvar::testing {
 
 class TempHome {
  public:
-  TempHome() {
-    char tmpl[] = "/tmp/lunvar-test-XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
+  TempHome() : dir_(tmp_.path()) {
     if (const char* h = std::getenv("HOME")) old_home_ = h;
     if (const char* u = std::getenv("USERPROFILE")) old_userprofile_ = u;
     ::setenv("HOME", dir_.c_str(), 1);
@@ -24,13 +24,12 @@ class TempHome {
   ~TempHome() {
     if (old_home_) ::setenv("HOME", old_home_->c_str(), 1);
     if (old_userprofile_) ::setenv("USERPROFILE", old_userprofile_->c_str(), 1);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
   const std::filesystem::path& dir() const { return dir_; }
   std::filesystem::path root() const { return dir_ / ".morvena-lunvar"; }
 
  private:
+  TempDir tmp_;
   std::filesystem::path dir_;
   std::optional<std::string> old_home_, old_userprofile_;
 };

@@ -27,6 +27,8 @@
 #include "core/process_tools.h"
 #include "paths/gunluk.h"
 
+#include "temp_dir.h"
+
 namespace lunvar::testing {
 
 namespace fs = std::filesystem;
@@ -59,22 +61,6 @@ inline int sayisi(const std::vector<std::string>& lines, const std::string& part
     if (l.find(part) != std::string::npos) ++n;
   return n;
 }
-
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/lunvar-core-XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  const fs::path& path() const { return dir_; }
-
- private:
-  fs::path dir_;
-};
 
 // The shell log pointed at a file of its own for one test; the message part of each line (time stamp off).
 class LogFile {

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace lunvar::testing {
 
 namespace fs = std::filesystem;
@@ -42,23 +44,6 @@ inline std::string b64(const std::string& bytes) {
   out.resize(out.size() - 1);  // the terminating zero
   return out;
 }
-
-// A temporary folder, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/lunvar-update-XXXXXX";
-    dir_ = ::mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  const fs::path& path() const { return dir_; }
-
- private:
-  fs::path dir_;
-};
 
 inline int run(const std::string& command) { return std::system(command.c_str()); }
 
