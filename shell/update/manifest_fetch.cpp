@@ -13,11 +13,12 @@ struct Fetched {
   std::string body;
 };
 
-Result<Fetched> fetch(const std::string& url) {
+Result<Fetched> fetch(const std::string& url, std::stop_token stop) {
   if (!guncelleme_adresi_kabul(url)) return err("the manifest address is not https: " + url);
   Fetched f;
   AkisIstegi req;
   req.url = url;
+  req.stop = std::move(stop);
   req.on_headers = [](const AkisYaniti& r) -> Status {
     if (r.declared && *r.declared > kManifestMaxBytes) return err("the manifest is larger than 1 MiB");
     return {};
@@ -35,10 +36,11 @@ Result<Fetched> fetch(const std::string& url) {
 }  // namespace
 
 Result<std::optional<Manifest>> manifest_getir(const std::array<std::string, 2>& endpoints,
-                                               const std::string& platform) {
+                                               const std::string& platform, std::stop_token stop) {
   std::string last_error;
   for (const auto& url : endpoints) {
-    auto got = fetch(url);
+    auto got = fetch(url, stop);
+    if (!got && stop.stop_requested()) return err(got.error());
     if (!got) {
       last_error = got.error();
       continue;  // a transport error: the next host may answer

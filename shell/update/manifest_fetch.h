@@ -2,6 +2,7 @@
 // Fetches the release manifest: the first address, then the second on a transport error or a 5xx answer.
 #include <array>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "runtime/result.h"
@@ -11,8 +12,9 @@ namespace lunvar {
 
 constexpr size_t kManifestMaxBytes = 1024 * 1024;
 
-// nullopt: the server answered 204, there is no update. An error text: the check failed.
+// nullopt: the server answered 204, there is no update. An error text: the check failed. A requested stop
+// ends the check at once, the second address untried.
 Result<std::optional<Manifest>> manifest_getir(const std::array<std::string, 2>& endpoints,
-                                               const std::string& platform);
+                                               const std::string& platform, std::stop_token stop = {});
 
 }  // namespace lunvar

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "runtime/result.h"
@@ -28,7 +29,11 @@ struct AkisIstegi {
   std::chrono::milliseconds connect_timeout{15000};
   // The transfer is abandoned when fewer than 1 byte per second arrive for this long.
   std::chrono::seconds stall_limit{60};
+  // A requested stop abandons the transfer at once (the error kStreamStopped): the shell is quitting.
+  std::stop_token stop;
 };
+
+constexpr const char* kStreamStopped = "the transfer was stopped";
 
 // The response's status and headers. A transport error, or an error returned by a callback, is an error
 // text; any HTTP status is a response (the callbacks see only 2xx bodies when they check the status).

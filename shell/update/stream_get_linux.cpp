@@ -199,6 +199,7 @@ Result<AkisYaniti> akis_get(const AkisIstegi& req) {
   std::vector<char> buffer(kReadSize);
   Result<AkisYaniti> result = err("too many redirects");
   {
+    std::stop_callback on_stop(req.stop, [cancel] { g_cancellable_cancel(cancel); });
     Watcher watcher(req, cancel);
     std::string url = req.url;
     for (int hop = 0; hop <= kMaxRedirects; ++hop) {
@@ -215,6 +216,7 @@ Result<AkisYaniti> akis_get(const AkisIstegi& req) {
       url = **sent;
     }
   }
+  if (!result && req.stop.stop_requested()) result = err(kStreamStopped);
   g_object_unref(cancel);
   g_object_unref(session);
   while (g_main_context_iteration(context, FALSE)) {

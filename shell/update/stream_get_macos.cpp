@@ -45,6 +45,11 @@ size_t on_header(char* data, size_t size, size_t n, void* p) {
   return size * n;
 }
 
+// Asked now and then while the transfer runs (also when nothing arrives): a stop abandons it.
+int on_progress(void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Transfer*>(p)->req->stop.stop_requested() ? 1 : 0;
+}
+
 size_t on_body(char* data, size_t size, size_t n, void* p) {
   auto* t = static_cast<Transfer*>(p);
   if (!t->headers_seen) {
@@ -104,7 +109,13 @@ Result<AkisYaniti> akis_get(const AkisIstegi& req) {
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  if (req.stop.stop_possible()) {
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  }
   const CURLcode rc = curl_easy_perform(c);
+  if (req.stop.stop_requested()) return err(kStreamStopped);
   if (!t.callback_error.empty()) return err(t.callback_error);
   if (rc != CURLE_OK) return err(curl_easy_strerror(rc));
   if (!t.headers_seen) {

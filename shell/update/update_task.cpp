@@ -51,6 +51,7 @@ class Gorev {
       return;
     }
     auto found = (*updater)->denetle();
+    if (stop_.stop_requested()) return;  // quitting: the check was abandoned, not failed
     if (!found) {
       log("güncelleme kontrolü başarısız: " + found.error());
       return;
@@ -64,6 +65,7 @@ class Gorev {
       const uint64_t done = downloaded_.fetch_add(n) + n;
       if (total > 0) olay("indiriliyor", static_cast<int>(std::min<uint64_t>(100, done * 100 / total)));
     });
+    if (stop_.stop_requested()) return;  // quitting: the download was abandoned, not failed
     if (!got) return basarisiz(got.error());
 
     if (!manual_ && !mixed_) {
@@ -190,7 +192,7 @@ std::atomic<bool>& ELLE_KUR() {
 GuncellemeOrtami guncelleme_ortami(AppHandle& app, std::stop_token stop) {
   GuncellemeOrtami o;
   o.saglik = [&app, stop] { return core_health(&app.clock(), stop); };
-  o.hazirla = [&app](SurumKarsilastirici karsilastir, CikisOncesi cikis) -> Result<std::unique_ptr<Guncelleyici>> {
+  o.hazirla = [&app, stop](SurumKarsilastirici karsilastir, CikisOncesi cikis) -> Result<std::unique_ptr<Guncelleyici>> {
     auto data = app.app_local_data_dir();
     if (!data) return err("no application-data folder: " + data.error());
     auto exe = app.own_executable();
@@ -202,6 +204,7 @@ GuncellemeOrtami guncelleme_ortami(AppHandle& app, std::stop_token stop) {
     ayar.own_executable = *exe;
     ayar.karsilastir = std::move(karsilastir);
     ayar.cikis_oncesi = std::move(cikis);
+    ayar.stop = stop;
     return imzali_guncelleyici(std::move(ayar));
   };
   o.cekirdekleri_durdur = [&app] { cekirdegi_durdur(app); };

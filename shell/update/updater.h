@@ -38,6 +38,8 @@ struct GuncelleyiciAyari {
   std::filesystem::path own_executable;
   SurumKarsilastirici karsilastir;
   CikisOncesi cikis_oncesi;
+  // The shell's stop: a check or a download under way ends at once when the shell quits.
+  std::stop_token stop;
   KurulumAdimi adim;  // optional, for tests
 };
 

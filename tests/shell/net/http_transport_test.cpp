@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <future>
 #include <stop_token>
 
+#include "../temp_dir.h"
 #include "../update/update_server.h"
 #include "net/http.h"
 #include "runtime/clock.h"
@@ -229,6 +231,46 @@ TEST(StreamingGet, ACallbacksRefusalACutBodyAndAPlainRedirectEndItAsErrors) {
   const auto requested = server.requested();
   EXPECT_EQ(std::count(requested.begin(), requested.end(), std::string("/big")), 1)
       << "the relative redirect was followed over http";
+}
+
+TEST(StreamingGet, AStopEndsItAtOnceWhetherTheServerIsSilentOrStillSending) {
+  // A server that takes the connection and never answers: the stop does not wait for any time-out.
+  SilentPort silent;
+  std::stop_source quit;
+  AkisIstegi held;
+  held.url = silent.url();
+  held.stop = quit.get_token();
+  auto waiting = std::async(std::launch::async, [&] { return akis_get(held); });
+  ASSERT_TRUE(silent.waiting_caller());
+  quit.request_stop();
+  ASSERT_EQ(waiting.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  auto w = waiting.get();
+  ASSERT_FALSE(w.ok());
+  EXPECT_EQ(w.error(), kStreamStopped);
+
+  // A large body on a slow link, stopped once its first bytes are in.
+  testing::TempDir dir;
+  const auto file = dir.path() / "arsiv";
+  std::ofstream(file, std::ios::binary) << std::string(64 * 1024 * 1024, 'x');
+  UpdateServer server;
+  UpdateServer::Answer slow{200, "application/gzip", ""};
+  slow.file = file;
+  slow.pace_mib_s = 1;
+  server.answer("/slow", slow);
+  std::stop_source stop;
+  AkisIstegi req;
+  req.url = server.url("/slow");
+  req.stop = stop.get_token();
+  size_t received = 0;
+  req.on_block = [&](const char*, size_t n) -> Status {
+    received += n;
+    stop.request_stop();
+    return {};
+  };
+  auto got = akis_get(req);
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error(), kStreamStopped);
+  EXPECT_LT(received, 16u * 1024 * 1024);
 }
 
 }  // namespace

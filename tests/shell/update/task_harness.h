@@ -12,6 +12,7 @@
 #include "backend/fake/fake_launcher.h"
 #include "core/core_state.h"
 #include "runtime/clock.h"
+#include "update/stream_get.h"
 #include "update/update_task.h"
 
 namespace lunvar::testing {
@@ -23,6 +24,8 @@ struct Script {
   // Blocks the download delivers: (size, declared total).
   std::vector<std::pair<size_t, uint64_t>> blocks;
   std::string download_error;
+  // The shell quits while the download runs: the task's stop is requested and the transfer gives up.
+  bool quit_during_download = false;
   std::string install_error;
   bool install_runs_hook = true;
 };
@@ -138,6 +141,10 @@ class TaskHarness {
     }
     Status indir(const ParcaIsleyici& on_block) override {
       for (auto [n, total] : h_.script.blocks) on_block(n, total);
+      if (h_.script.quit_during_download) {
+        h_.threads.back().request_stop();
+        return err(kStreamStopped);
+      }
       if (!h_.script.download_error.empty()) return err(h_.script.download_error);
       return {};
     }

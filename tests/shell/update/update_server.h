@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -44,6 +45,9 @@ class UpdateServer {
   };
 
   UpdateServer() {
+    // sendfile has no MSG_NOSIGNAL: a client that hangs up mid-body must end the sending, not the test
+    // program (the shell ignores SIGPIPE the same way).
+    std::signal(SIGPIPE, SIG_IGN);
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int on = 1;
     ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);

@@ -277,6 +277,23 @@ TEST(UpdateTask, FailuresAndTheCoreRestartCheck) {
   }
 }
 
+TEST(UpdateTask, QuittingDuringTheDownloadIsNoFailure) {
+  TaskHarness h;
+  h.core_running();
+  h.set_health(vault(false));
+  h.script.offered = "1.2.176";
+  h.script.blocks = {{1024 * 1024, 8 * 1024 * 1024}};
+  h.script.quit_during_download = true;
+  h.run(true, Millis{100});
+  // The download was abandoned: no failure notice, no core started again, nothing installed.
+  for (const auto& e : h.events()) EXPECT_NE(e, ev("hata", "1.2.176"));
+  for (const auto& line : h.log()) EXPECT_EQ(line.find("kurulamadı"), std::string::npos) << line;
+  EXPECT_EQ(h.launches.load(), 0);
+  EXPECT_EQ(h.installs.load(), 0);
+  EXPECT_FALSE(h.app.restart_requested());
+  EXPECT_FALSE(GUNCELLEME_SURUYOR().load());
+}
+
 TEST(UpdateTask, PreparationAndCheckFailuresAreLoggedWithoutEvents) {
   {
     TaskHarness h;
