@@ -1,11 +1,6 @@
 // The watchdog's own health check against a core that takes the request and never answers: the check
 // gives up when three seconds of the shell's clock have passed, never earlier, and a stop ends it at once.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -15,6 +10,7 @@
 #include "core/watchdog.h"
 #include "core_fixture.h"
 #include "runtime/clock.h"
+#include "silent_server.h"
 
 namespace lunvar {
 namespace {
@@ -23,59 +19,6 @@ using namespace lunvar::testing;
 using std::chrono::seconds;
 
 constexpr Millis kSoruAraligi{15000};
-
-// Listens on a loopback port the system picks, accepts every connection, reads its request and never
-// answers; the connections close with the object.
-class SilentCore {
- public:
-  SilentCore() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 16) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
-      ::close(fd_);
-      fd_ = -1;
-      return;
-    }
-    port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] {
-      for (;;) {
-        const int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (c < 0) return;  // the listener was shut down
-        char buf[1024];
-        (void)!::read(c, buf, sizeof buf);
-        std::lock_guard lock(mu_);
-        held_.push_back(c);
-        cv_.notify_all();
-      }
-    });
-  }
-  ~SilentCore() {
-    if (fd_ < 0) return;
-    ::shutdown(fd_, SHUT_RDWR);  // wakes the accepting thread
-    thread_.join();
-    ::close(fd_);
-    for (int c : held_) ::close(c);
-  }
-  bool ok() const { return fd_ >= 0; }
-  uint16_t port() const { return port_; }
-  // Waits (in real time, bounded) until `n` requests have arrived.
-  bool wait_requests(size_t n) {
-    std::unique_lock lock(mu_);
-    return cv_.wait_for(lock, seconds(20), [&] { return held_.size() >= n; });
-  }
-
- private:
-  int fd_ = -1;
-  uint16_t port_ = 0;
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::vector<int> held_;
-  std::thread thread_;
-};
 
 class WatchdogHealthTimeout : public ::testing::Test {
  protected:
@@ -91,7 +34,7 @@ class WatchdogHealthTimeout : public ::testing::Test {
 
   CoreStateReset reset;
   TempDir tmp;
-  SilentCore core;
+  SilentServer core;
   VirtualClock clock;
   fake::FakeLauncher launcher;
   fake::FakeApp app;

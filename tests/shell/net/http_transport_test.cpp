@@ -2,18 +2,14 @@
 // (the update feed) — against a loopback server. This file is built twice: with this platform's transport
 // (libsoup) in net_tests and with the macOS twins (libcurl) in net_curl_twin_tests, so that both keep one
 // contract.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 #include <future>
 #include <stop_token>
 
+#include "../silent_server.h"
 #include "../temp_dir.h"
 #include "../update/update_server.h"
 #include "net/http.h"
@@ -23,37 +19,8 @@
 namespace lunvar {
 namespace {
 
+using testing::SilentServer;
 using testing::UpdateServer;
-
-// A port that takes connections (the kernel completes them) and never answers: a hanging core.
-class SilentPort {
- public:
-  SilentPort() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(fd_, 4);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    url_ = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/health";
-  }
-  ~SilentPort() { ::close(fd_); }
-  const std::string& url() const { return url_; }
-  // Whether a connection waits to be taken: the caller has begun, its time-out already counting.
-  bool waiting_caller() const {
-    for (int i = 0; i < 2000; ++i) {
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, 10) > 0) return true;
-    }
-    return false;
-  }
-
- private:
-  int fd_ = -1;
-  std::string url_;
-};
 
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -105,14 +72,14 @@ TEST(HttpRequestCall, APostCarriesItsHeadersAndALengthEvenWithoutABody) {
 }
 
 TEST(HttpRequestCall, AHangingCallEndsWhenItsClockSaysOrWhenItIsStopped) {
-  SilentPort silent;
+  SilentServer silent;
   VirtualClock clock;
   HttpRequest req;
-  req.url = silent.url();
+  req.url = silent.url("/health");
   req.timeout = Millis{3000};
   req.clock = &clock;
   auto timed = std::async(std::launch::async, [&] { return http_istek(req); });
-  ASSERT_TRUE(silent.waiting_caller());
+  ASSERT_TRUE(silent.wait_requests(1));
   clock.advance(Millis{2999});
   EXPECT_EQ(timed.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout) << "gave up early";
   clock.advance(Millis{1});
@@ -123,7 +90,7 @@ TEST(HttpRequestCall, AHangingCallEndsWhenItsClockSaysOrWhenItIsStopped) {
 
   std::stop_source stop;
   HttpRequest held;
-  held.url = silent.url();
+  held.url = silent.url("/health");
   held.stop = stop.get_token();
   auto stopped = std::async(std::launch::async, [&] { return http_istek(held); });
   EXPECT_EQ(stopped.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
@@ -235,13 +202,13 @@ TEST(StreamingGet, ACallbacksRefusalACutBodyAndAPlainRedirectEndItAsErrors) {
 
 TEST(StreamingGet, AStopEndsItAtOnceWhetherTheServerIsSilentOrStillSending) {
   // A server that takes the connection and never answers: the stop does not wait for any time-out.
-  SilentPort silent;
+  SilentServer silent;
   std::stop_source quit;
   AkisIstegi held;
-  held.url = silent.url();
+  held.url = silent.url("/health");
   held.stop = quit.get_token();
   auto waiting = std::async(std::launch::async, [&] { return akis_get(held); });
-  ASSERT_TRUE(silent.waiting_caller());
+  ASSERT_TRUE(silent.wait_requests(1));
   quit.request_stop();
   ASSERT_EQ(waiting.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   auto w = waiting.get();

@@ -1,85 +1,26 @@
 // The update task's own health probe against a real loopback core: a probe that gets no answer gives up
 // after 3 seconds of the shell's clock (virtual here), so the twenty probes of a silent core run in virtual
 // time; the task's stop abandons a probe in flight.
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <mutex>
 #include <chrono>
 #include <thread>
-#include <vector>
 
 #include "core/agent_port.h"
 #include "task_harness.h"
+#include "silent_server.h"
 #include "update_server.h"
 
 namespace lunvar {
 namespace {
 
+using testing::SilentServer;
 using testing::TaskHarness;
 
 constexpr Millis kFirstWait{4000};
 constexpr Millis kProbeTimeOut{3000};
 constexpr Millis kProbePause{3000};
 constexpr int kProbes = 20;
-
-// Takes every connection and never answers; counts the requests it holds.
-class SilentCore {
- public:
-  SilentCore() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd_, 32) == 0 &&
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
-      port_ = ntohs(addr.sin_port);
-    }
-    thread_ = std::thread([this] {
-      while (!stop_) {
-        pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, 20) <= 0) continue;
-        const int c = ::accept(fd_, nullptr, nullptr);
-        if (c < 0) continue;
-        held_.push_back(c);
-        ++taken_;
-      }
-    });
-  }
-  ~SilentCore() {
-    stop_ = true;
-    thread_.join();
-    for (int c : held_) ::close(c);
-    ::close(fd_);
-  }
-  uint16_t port() const { return port_; }
-  int taken() const { return taken_; }
-  // Waits in real time (bounded) until `n` requests have come in.
-  bool wait_for(int n) const {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (taken_ < n) {
-      if (std::chrono::steady_clock::now() > limit) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
-
- private:
-  int fd_ = -1;
-  uint16_t port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::atomic<int> taken_{0};
-  std::vector<int> held_;
-  std::thread thread_;
-};
 
 // Moves the agent port to a test's core for the test's duration.
 struct AgentPortOn {
@@ -88,7 +29,7 @@ struct AgentPortOn {
 };
 
 TEST(UpdateProbe, ASilentCoreCostsThreeSecondsOfTheClockPerProbeAndTwentyProbesInAll) {
-  SilentCore core;
+  SilentServer core;
   ASSERT_NE(core.port(), 0);
   AgentPortOn on(core.port());
   TaskHarness h;
@@ -105,7 +46,7 @@ TEST(UpdateProbe, ASilentCoreCostsThreeSecondsOfTheClockPerProbeAndTwentyProbesI
   h.start(false);
   h.clock.advance_with(1, kFirstWait, kFirstWait);
   for (int i = 1; i <= kProbes; ++i) {
-    ASSERT_TRUE(core.wait_for(i)) << "probe " << i << " never reached the core";
+    ASSERT_TRUE(core.wait_requests(static_cast<size_t>(i))) << "probe " << i << " never reached the core";
     // The probe waits on the clock, not asleep in it: only its time-out ends it.
     h.clock.advance(kProbeTimeOut - Millis{1});
     EXPECT_EQ(h.clock.sleepers(), 0) << "probe " << i << " gave up early";
@@ -115,7 +56,7 @@ TEST(UpdateProbe, ASilentCoreCostsThreeSecondsOfTheClockPerProbeAndTwentyProbesI
     h.clock.advance(kProbePause);
   }
   h.join();
-  EXPECT_EQ(core.taken(), kProbes);
+  EXPECT_EQ(core.taken(), static_cast<size_t>(kProbes));
   // Every probe ended by the clock's time-out, none by one of the transfer's own.
   EXPECT_EQ(errors, std::vector<std::string>(kProbes, "zaman aşımı"));
   EXPECT_EQ(h.checks.load(), 1) << "after the twentieth probe the check goes on";
@@ -125,7 +66,7 @@ TEST(UpdateProbe, ASilentCoreCostsThreeSecondsOfTheClockPerProbeAndTwentyProbesI
 }
 
 TEST(UpdateProbe, TheTasksStopAbandonsAProbeInFlight) {
-  SilentCore core;
+  SilentServer core;
   ASSERT_NE(core.port(), 0);
   AgentPortOn on(core.port());
   TaskHarness h;
@@ -133,12 +74,12 @@ TEST(UpdateProbe, TheTasksStopAbandonsAProbeInFlight) {
   h.ortam.saglik = guncelleme_ortami(h.app, stop.get_token()).saglik;
   h.start(false);
   h.clock.advance_with(1, kFirstWait, kFirstWait);
-  ASSERT_TRUE(core.wait_for(1));
+  ASSERT_TRUE(core.wait_requests(1));
   stop.request_stop();
   h.threads.front().request_stop();
   h.join();
   EXPECT_EQ(h.clock.now(), kFirstWait) << "the stop did not wait for the time-out";
-  EXPECT_EQ(core.taken(), 1);
+  EXPECT_EQ(core.taken(), 1u);
   EXPECT_EQ(h.checks.load(), 0);
   EXPECT_FALSE(GUNCELLEME_SURUYOR().load());
 }
