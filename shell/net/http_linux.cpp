@@ -1,13 +1,13 @@
 // The loopback calls through libsoup. The desktop's web view already maps libsoup into the shell's process,
 // so these calls load no HTTP or TLS library of their own (the macOS twin uses the system's libcurl).
-// Each call gets its own session on its own main context, run in the calling thread: no call waits for
-// the desktop's main loop, and nothing of one call outlives it.
+// Each call runs in the calling thread on a session and main context of its own.
 #include "net/http.h"
 
 #include <libsoup/soup.h>
 
 #include <chrono>
 
+#include "net/own_session.h"
 #include "runtime/clock.h"
 
 namespace lunvar {
@@ -52,13 +52,6 @@ class Deadline {
   std::chrono::steady_clock::time_point steady_deadline_;
 };
 
-// A session that goes straight to the address: no proxy (the core is on loopback), no content coding.
-SoupSession* direct_session() {
-  SoupSession* s = soup_session_new_with_options("proxy-resolver", nullptr, nullptr);
-  soup_session_remove_feature_by_type(s, SOUP_TYPE_CONTENT_DECODER);
-  return s;
-}
-
 void fill_request(SoupMessage* msg, const HttpRequest& req) {
   if (req.method == "POST" || req.has_body) {
     // Always a body, if an empty one, so that the request carries its length.
@@ -72,9 +65,9 @@ void fill_request(SoupMessage* msg, const HttpRequest& req) {
 }  // namespace
 
 Result<HttpResponse> http_istek(const HttpRequest& req) {
-  GMainContext* context = g_main_context_new();
-  g_main_context_push_thread_default(context);
-  SoupSession* session = direct_session();
+  const OwnSession own;
+  SoupSession* session = own.get();
+  GMainContext* context = own.context();
   SoupMessage* msg = soup_message_new(req.method.c_str(), req.url.c_str());
   Result<HttpResponse> result = err("geçersiz adres: " + req.url);
   if (msg != nullptr) {
@@ -118,12 +111,6 @@ Result<HttpResponse> http_istek(const HttpRequest& req) {
     g_object_unref(cancel);
     g_object_unref(msg);
   }
-  g_object_unref(session);
-  // What the session left to finish (its connection's closing) runs here, not in some later call.
-  while (g_main_context_iteration(context, FALSE)) {
-  }
-  g_main_context_pop_thread_default(context);
-  g_main_context_unref(context);
   return result;
 }
 

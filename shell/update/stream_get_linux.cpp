@@ -1,6 +1,7 @@
 // The updater's streaming GET through libsoup, the HTTP library the desktop's web view already maps into the
-// shell (the macOS twin uses the system's libcurl). Blocking reads in the calling thread, on a session of its
-// own; a small watcher gives up on a connection that is not made in time or a body that stops arriving.
+// shell (the macOS twin uses the system's libcurl). Blocking reads in the calling thread, on a session and main
+// context of its own; a small watcher gives up on a connection that is not made in time or a body that stops
+// arriving.
 #include "update/stream_get.h"
 
 #include <libsoup/soup.h>
@@ -12,6 +13,8 @@
 #include <stop_token>
 #include <thread>
 #include <vector>
+
+#include "net/own_session.h"
 
 namespace lunvar {
 
@@ -189,12 +192,9 @@ Result<std::optional<std::string>> one_hop(SoupSession* session, const std::stri
 }  // namespace
 
 Result<AkisYaniti> akis_get(const AkisIstegi& req) {
-  GMainContext* context = g_main_context_new();
-  g_main_context_push_thread_default(context);
-  // Straight to the address (no proxy), no content decoding, no time-outs but the watcher's.
-  SoupSession* session = soup_session_new_with_options("proxy-resolver", nullptr, "user-agent", kUserAgent,
-                                                       "timeout", 0u, "idle-timeout", 0u, nullptr);
-  soup_session_remove_feature_by_type(session, SOUP_TYPE_CONTENT_DECODER);
+  // No time-outs but the watcher's.
+  const OwnSession own(kUserAgent);
+  SoupSession* session = own.get();
   GCancellable* cancel = g_cancellable_new();
   std::vector<char> buffer(kReadSize);
   Result<AkisYaniti> result = err("too many redirects");
@@ -218,11 +218,6 @@ Result<AkisYaniti> akis_get(const AkisIstegi& req) {
   }
   if (!result && req.stop.stop_requested()) result = err(kStreamStopped);
   g_object_unref(cancel);
-  g_object_unref(session);
-  while (g_main_context_iteration(context, FALSE)) {
-  }
-  g_main_context_pop_thread_default(context);
-  g_main_context_unref(context);
   return result;
 }
 
