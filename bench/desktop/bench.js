@@ -148,7 +148,7 @@ async function runBaseline(desktop) {
 const PARTS = [
   [/morvena-lunvar/, 'the shell: its code (all of it mapped, as the loader reads ahead), data, the symbols it imports and the compressed embedded pages'],
   [/libsoup/, 'libsoup, which WebKit maps anyway: the HTTP calls to the core (the UYAP watcher asks every 2 s) and the update check run through it'],
-  [/libgnutls|libp11|libhogweed|libgmp|libtasn1|libgiognutls/, 'GnuTLS, loaded by GLib\'s network module for the first https request (the update check against a real feed)'],
+  [/libgnutls|libp11|libhogweed|libgmp|libtasn1|libgiognutls/, 'GnuTLS, loaded by GLib\'s network module for an https request made in the shell process itself (the update\'s transfers run in a helper child, so this line should stay empty)'],
   [/libcrypto/, 'libcrypto: the update download\'s BLAKE2b-512 (linked for its speed; nothing else in the shell uses it)'],
   [/libnettle/, 'nettle: libarchive\'s hashes, mapped with it'],
   [/libicu/, 'ICU code the bare window does not run: WebKit passes the app pages\' host (lunvar://localhost; the bare window loads a file: address) through ICU\'s IDNA; the card map folds letter case with it when used'],

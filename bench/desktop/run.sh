@@ -23,4 +23,21 @@ mkdir -p "$out"
 cc -O2 -o "$out/baseline" "$here/baseline.c" $(pkg-config --cflags --libs gtk+-3.0 webkit2gtk-4.1)
 export BENCH_BASELINE="$out/baseline"
 unset DISPLAY DBUS_SESSION_BUS_ADDRESS
+
+# BENCH_TLS_FEED=1: the shell's update check (4 s after start) goes to an https feed on loopback, a server
+# with a certificate of its own making, so the check ends after the handshake as an untrusted server. The
+# shell is then measured with what a real check leaves behind: GLib's TLS module, GnuTLS and the system's
+# certificate store. The memory is read 6 s after the first frame unless BENCH_SETTLE_MS says otherwise.
+if [ -n "${BENCH_TLS_FEED:-}" ]; then
+  openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout "$out/feed.key" \
+    -out "$out/feed.crt" 2>/dev/null
+  openssl s_server -quiet -accept 127.0.0.1:8443 -key "$out/feed.key" -cert "$out/feed.crt" -www \
+    >/dev/null 2>&1 &
+  feed=$!
+  export LUNVAR_TEST_UPDATE_HOST=https://127.0.0.1:8443 BENCH_SETTLE_MS=${BENCH_SETTLE_MS:-6000}
+  rc=0
+  dbus-run-session -- node "$here/bench.js" || rc=$?
+  kill "$feed" 2>/dev/null || true
+  exit "$rc"
+fi
 exec dbus-run-session -- node "$here/bench.js"

@@ -13,6 +13,7 @@
 #include "core/core_state.h"
 #include "core/stop.h"
 #include "profiles/profile_name.h"
+#include "update/stream_get.h"
 #include "windows/close_request.h"
 
 namespace lunvar {
@@ -85,6 +86,8 @@ int kabuk_baslat_kilitli(const std::vector<std::string>& args, const BackendFact
   }
   paylasilan_durumu_kaydet();
   Backend& app = *backend;
+  // The update's transfers run in a child of this very program (update/stream_get.h says why).
+  if (auto exe = app.own_executable(); exe) aktarim_yardimcisini_ayarla(exe->string());
   auto table = std::make_shared<CommandTable>(komut_tablosu());
   app.set_command_handler([&app, table](const CommandCall& call, CommandReply reply) {
     table->dispatch(app, call, reply);

@@ -37,6 +37,21 @@ constexpr const char* kStreamStopped = "the transfer was stopped";
 
 // The response's status and headers. A transport error, or an error returned by a callback, is an error
 // text; any HTTP status is a response (the callbacks see only 2xx bodies when they check the status).
+// Where a transfer helper is set (the shell sets itself), the transfer runs in a child process of that
+// program: on Linux the TLS stack and the system's certificate store an https transfer loads (several
+// megabytes that would stay for good) then live and die with the child. Otherwise, and on macOS, where the
+// system's libcurl costs the shell nothing, it runs in this process.
 Result<AkisYaniti> akis_get(const AkisIstegi& req);
+
+// The transfer in this process, with the platform's HTTP library.
+Result<AkisYaniti> akis_get_surecte(const AkisIstegi& req);
+
+// The program run as the transfer helper (`<program> --guncelleme-aktar <address>`); empty: none.
+void aktarim_yardimcisini_ayarla(const std::string& program);
+constexpr const char* kAktarimYardimcisiKomutu = "--guncelleme-aktar";
+
+// The helper's side, in the child: fetches the address, writes the response's head as one JSON line and
+// then the body to standard output; on failure the error text goes to standard error and the status is 1.
+int aktarim_yardimcisi(const std::string& url);
 
 }  // namespace lunvar

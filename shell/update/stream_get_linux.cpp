@@ -191,7 +191,7 @@ Result<std::optional<std::string>> one_hop(SoupSession* session, const std::stri
 }
 }  // namespace
 
-Result<AkisYaniti> akis_get(const AkisIstegi& req) {
+Result<AkisYaniti> akis_get_surecte(const AkisIstegi& req) {
   // No time-outs but the watcher's.
   const OwnSession own(kUserAgent);
   SoupSession* session = own.get();

@@ -82,7 +82,7 @@ struct ListFree {
 };
 }  // namespace
 
-Result<AkisYaniti> akis_get(const AkisIstegi& req) {
+Result<AkisYaniti> akis_get_surecte(const AkisIstegi& req) {
   init_once();
   std::unique_ptr<CURL, CurlFree> curl(curl_easy_init());
   if (!curl) return err("could not create an HTTP client");

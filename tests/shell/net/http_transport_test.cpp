@@ -1,11 +1,12 @@
 // The shell's two HTTP calls — a request collected whole (the core's loopback interface) and a streaming GET
 // (the update feed) — against a loopback server. This file is built twice: with this platform's transport
-// (libsoup) in net_tests and with the macOS twins (libcurl) in net_curl_twin_tests, so that both keep one
+// (libsoup) in net_tests and with the macOS twins (libcurl) in curl_twin_tests, so that both keep one
 // contract.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <filesystem>
 #include <future>
 #include <stop_token>
 
@@ -114,6 +115,48 @@ TEST(HttpRequestCall, NobodyListeningIsAnErrorWithAText) {
   EXPECT_FALSE(got.error().empty());
 }
 
+// The streaming GET is tried in this process and, where the shell program is at hand, through the transfer
+// helper: a child of the shell program that fetches and hands the response over a pipe.
+struct Mode {
+  std::string name;
+  std::string helper;
+};
+
+std::vector<Mode> modes() {
+  std::vector<Mode> m = {{"InThisProcess", ""}};
+#ifdef LUNVAR_SHELL_PATH
+  m.push_back({"ThroughTheHelper",
+               (std::filesystem::path(LUNVAR_SHELL_PATH).parent_path() / "morvena-lunvar-kabuk").string()});
+#endif
+  return m;
+}
+
+class StreamingGet : public ::testing::TestWithParam<Mode> {
+ protected:
+  void SetUp() override { aktarim_yardimcisini_ayarla(GetParam().helper); }
+  void TearDown() override { aktarim_yardimcisini_ayarla(""); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, StreamingGet, ::testing::ValuesIn(modes()),
+                         [](const ::testing::TestParamInfo<Mode>& i) { return i.param.name; });
+
+TEST(TransferHelper, AHelperThatCannotStartIsAnErrorNotAQuietFallBack) {
+  UpdateServer server;
+  server.answer("/m", {200, "application/json", "{}"});
+  aktarim_yardimcisini_ayarla("/nonexistent/morvena-lunvar-kabuk");
+  AkisIstegi req;
+  req.url = server.url("/m");
+  auto got = akis_get(req);
+  aktarim_yardimcisini_ayarla("");
+#ifdef __APPLE__
+  EXPECT_TRUE(got.ok());  // the system's libcurl in this process costs nothing there: no helper
+#else
+  ASSERT_FALSE(got.ok());
+  EXPECT_NE(got.error().find("could not be started"), std::string::npos) << got.error();
+  EXPECT_TRUE(server.requested().empty());
+#endif
+}
+
 // What a streaming GET saw: the headers once, then the blocks.
 struct Seen {
   int header_calls = 0;
@@ -137,7 +180,7 @@ Result<AkisYaniti> stream(const std::string& url, Seen& seen, size_t fail_after 
   return akis_get(req);
 }
 
-TEST(StreamingGet, HandsOverTheHeadersOnceAndEveryByteAsItWasSent) {
+TEST_P(StreamingGet, HandsOverTheHeadersOnceAndEveryByteAsItWasSent) {
   UpdateServer server;
   std::string big(3 * 1024 * 1024 + 17, '\0');
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31 + 7);
@@ -169,7 +212,7 @@ TEST(StreamingGet, HandsOverTheHeadersOnceAndEveryByteAsItWasSent) {
   EXPECT_NE(head.find("\r\nuser-agent: morvena-lunvar-updater\r\n"), std::string::npos) << head;
 }
 
-TEST(StreamingGet, ACallbacksRefusalACutBodyAndAPlainRedirectEndItAsErrors) {
+TEST_P(StreamingGet, ACallbacksRefusalACutBodyAndAPlainRedirectEndItAsErrors) {
   UpdateServer server;
   const std::string body(2 * 1024 * 1024, 'a');
   server.answer("/big", {200, "application/gzip", body});
@@ -200,7 +243,7 @@ TEST(StreamingGet, ACallbacksRefusalACutBodyAndAPlainRedirectEndItAsErrors) {
       << "the relative redirect was followed over http";
 }
 
-TEST(StreamingGet, AStopEndsItAtOnceWhetherTheServerIsSilentOrStillSending) {
+TEST_P(StreamingGet, AStopEndsItAtOnceWhetherTheServerIsSilentOrStillSending) {
   // A server that takes the connection and never answers: the stop does not wait for any time-out.
   SilentServer silent;
   std::stop_source quit;
