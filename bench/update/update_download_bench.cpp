@@ -1,7 +1,8 @@
 // Update download benchmark: a 200 MiB archive from a loopback server, downloaded to the private file,
 // hashed on the fly and its signature checked, against `curl -o /dev/null` on the same file in the same
 // run; and the growth of this process's resident memory while it happens. Prints figures, asserts nothing.
-//   build/bench/update_download_bench [--mib N] [--runs N] [--link-mib-s N]
+//   build/bench/update_download_bench [--mib N] [--runs N] [--link-mib-s N] [--helper PATH]
+// --helper runs the transfer as the shell does, in a child of that program (build/shell/morvena-lunvar-kabuk).
 // --link-mib-s paces the server to a link of that speed (curl and ours meet the same link).
 #include <sodium.h>
 
@@ -19,6 +20,7 @@
 #include "update/blake2b.h"
 #include "update/download.h"
 #include "update/minisign.h"
+#include "update/stream_get.h"
 #include "update/update_server.h"
 
 namespace fs = std::filesystem;
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
     if (std::string(argv[i]) == "--mib") mib = std::stoull(argv[i + 1]);
     if (std::string(argv[i]) == "--runs") runs = std::stoi(argv[i + 1]);
     if (std::string(argv[i]) == "--link-mib-s") link_mib_s = std::stod(argv[i + 1]);
+    if (std::string(argv[i]) == "--helper") lunvar::aktarim_yardimcisini_ayarla(argv[i + 1]);
   }
   if (sodium_init() < 0) return 1;
   char tmpl[] = "/tmp/lunvar-update-bench-XXXXXX";
