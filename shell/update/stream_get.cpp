@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "process/cloexec.h"
+#include "process/spawn_attrs.h"
 
 extern char** environ;
 
@@ -112,12 +113,7 @@ class HelperRun {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    temiz_baslat(&attr);
     std::vector<std::string> args = {program, kAktarimYardimcisiKomutu, req_.url};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

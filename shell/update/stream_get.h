@@ -30,6 +30,7 @@ struct AkisIstegi {
   // The transfer is abandoned when fewer than 1 byte per second arrive for this long.
   std::chrono::seconds stall_limit{60};
   // A requested stop abandons the transfer at once (the error kStreamStopped): the shell is quitting.
+  // (A transfer helper works with the default limits above; the stop ends it from this side.)
   std::stop_token stop;
 };
 
