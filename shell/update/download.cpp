@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "update/address_policy.h"
+#include "update/fd_write.h"
 #include "update/file_hasher.h"
 #include "update/stream_get.h"
 
@@ -30,19 +31,6 @@ AcikDosya::~AcikDosya() {
 }
 
 namespace {
-Status write_all(int fd, const char* data, size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, data, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return err(std::string("could not write the download: ") + std::strerror(errno));
-    }
-    data += w;
-    n -= static_cast<size_t>(w);
-  }
-  return {};
-}
-
 std::string human_mib(uint64_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MiB"; }
 }  // namespace
 
@@ -77,7 +65,9 @@ Result<IndirilenArsiv> arsivi_indir(const std::string& url, const std::filesyste
   DosyaOzetleyici hasher(fd);
   auto flush = [&]() -> Status {
     if (block.empty()) return {};
-    if (auto w = write_all(fd, block.data(), block.size()); !w) return w;
+    if (auto w = write_all(fd, block.data(), block.size()); !w) {
+      return err("could not write the download: " + w.error());
+    }
     written += block.size();
     hasher.yazildi(written);
     const size_t n = block.size();

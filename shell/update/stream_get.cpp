@@ -22,6 +22,7 @@
 
 #include "process/cloexec.h"
 #include "process/spawn_attrs.h"
+#include "update/fd_write.h"
 
 extern char** environ;
 
@@ -41,19 +42,6 @@ std::string helper_program;
 std::string helper() {
   std::lock_guard lock(helper_mu);
   return helper_program;
-}
-
-Status write_all(int fd, const char* data, size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, data, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return err(std::strerror(errno));
-    }
-    data += w;
-    n -= static_cast<size_t>(w);
-  }
-  return {};
 }
 
 Result<AkisYaniti> head_of(const std::string& line) {
