@@ -1,8 +1,6 @@
 #pragma once
 // A loopback server that takes every connection, reads its request and never answers: a core (or an update
 // feed) that hangs. It listens on a port the system picks; the connections close with the object.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,23 +12,17 @@
 #include <thread>
 #include <vector>
 
+#include "loopback_listen.h"
+
 namespace lunvar::testing {
 
 class SilentServer {
  public:
   SilentServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 32) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
-      ::close(fd_);
-      fd_ = -1;
-      return;
-    }
-    port_ = ntohs(a.sin_port);
+    const LoopbackSocket l = loopback_listen(0, false, 32);
+    fd_ = l.fd;
+    port_ = l.port;
+    if (fd_ < 0) return;
     thread_ = std::thread([this] {
       for (;;) {
         const int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);

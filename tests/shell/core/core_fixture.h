@@ -27,6 +27,7 @@
 #include "core/process_tools.h"
 #include "paths/gunluk.h"
 
+#include "loopback_listen.h"
 #include "temp_dir.h"
 
 namespace lunvar::testing {
@@ -114,22 +115,10 @@ class StderrCapture {
 class Listener {
  public:
   explicit Listener(uint16_t port = 0, bool drop_connections = false) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 16) != 0) {
-      ::close(fd_);
-      fd_ = -1;
-      return;
-    }
-    socklen_t len = sizeof a;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    if (drop_connections) {
+    const LoopbackSocket l = loopback_listen(port, /*reuse=*/true);
+    fd_ = l.fd;
+    port_ = l.port;
+    if (fd_ >= 0 && drop_connections) {
       dropper_ = std::jthread([fd = fd_](std::stop_token st) {
         while (!st.stop_requested()) {
           const int c = ::accept(fd, nullptr, nullptr);

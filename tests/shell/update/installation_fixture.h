@@ -37,13 +37,7 @@ class InstallationFixture : public ::testing::Test {
   }
 
   // Names beside the installation other than the installation itself.
-  std::vector<std::string> leftovers() {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir.path())) {
-      if (e.path() != installation) out.push_back(e.path().filename().string());
-    }
-    return out;
-  }
+  std::vector<std::string> leftovers() { return names_beside(installation); }
 
   TempDir dir;
   fs::path installation;

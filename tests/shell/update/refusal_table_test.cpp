@@ -112,13 +112,7 @@ class EndToEnd : public ::testing::Test {
     return h;
   }
 
-  std::vector<std::string> beside_installation() {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(installation.parent_path())) {
-      if (e.path() != installation) out.push_back(e.path().filename().string());
-    }
-    return out;
-  }
+  std::vector<std::string> beside_installation() { return testing::names_beside(installation); }
 
   TempDir dir;
   UpdateServer server;

@@ -24,6 +24,15 @@ namespace lunvar::testing {
 
 namespace fs = std::filesystem;
 
+// The names in the installation's folder other than the installation itself: what an update left beside it.
+inline std::vector<std::string> names_beside(const fs::path& installation) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(installation.parent_path())) {
+    if (e.path() != installation) out.push_back(e.path().filename().string());
+  }
+  return out;
+}
+
 inline std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream s;

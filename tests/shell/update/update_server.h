@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "../loopback_listen.h"
+
 namespace lunvar::testing {
 
 class UpdateServer {
@@ -48,17 +50,9 @@ class UpdateServer {
     // sendfile has no MSG_NOSIGNAL: a client that hangs up mid-body must end the sending, not the test
     // program (the shell ignores SIGPIPE the same way).
     std::signal(SIGPIPE, SIG_IGN);
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(fd_, 16);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
+    const LoopbackSocket l = loopback_listen(0, /*reuse=*/true);
+    fd_ = l.fd;
+    port_ = l.port;
     thread_ = std::thread([this] { loop(); });
   }
   ~UpdateServer() {

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "../loopback_listen.h"
+
 namespace lunvar::testing {
 
 struct ReceivedPost {
@@ -29,16 +31,9 @@ struct ReceivedPost {
 class FakeCore {
  public:
   FakeCore() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    socklen_t len = sizeof addr;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(listener_, 16) == 0 &&
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
-      port_ = ntohs(addr.sin_port);
-    }
+    const LoopbackSocket l = loopback_listen();
+    listener_ = l.fd;
+    port_ = l.port;
     if (::pipe2(wake_, O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
     thread_ = std::thread([this] { serve(); });
   }

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "../loopback_listen.h"
+
 namespace lunvar::testing {
 
 class LoopbackCore {
@@ -29,16 +31,10 @@ class LoopbackCore {
 
   // Listens on `port`, or on a port the system picks when it is 0.
   explicit LoopbackCore(uint16_t port = 0) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    listening_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd_, 16) == 0;
-    socklen_t len = sizeof addr;
-    if (listening_ && ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0) port_ = ntohs(addr.sin_port);
+    const LoopbackSocket l = loopback_listen(port, /*reuse=*/true);
+    fd_ = l.fd;
+    port_ = l.port;
+    listening_ = fd_ >= 0;
     if (listening_) thread_ = std::thread([this] { loop(); });
   }
   ~LoopbackCore() {
