@@ -19,9 +19,9 @@ async function ac(sorgu) {
 }
 
 // Moves page time on until the test holds, in steps the widgets' timers can follow.
-async function suret(test, { adim = 1000, azami = 400000, aciklama = 'koşul' } = {}) {
+async function suret(kosul, { adim = 1000, azami = 400000, aciklama = 'koşul' } = {}) {
   for (let gecen = 0; gecen <= azami; gecen += adim) {
-    const v = await test();
+    const v = await kosul();
     if (v) return v;
     await ortam.page.clock.runFor(adim);
   }
