@@ -10,7 +10,6 @@ before(() => tezgah.baslat());
 after(() => tezgah.bitir());
 
 const EPOSTA_SMS = 'e-posta + SMS doğrulamasıyla e-imzanızı yeniden tanımlayın (kasanız ve verileriniz olduğu gibi kalır)';
-const PIN_HAKKI_AZ = "Kartınızda PIN hakkı azaldı. PIN'inizden kesinlikle eminseniz Adalet E-imza açıkken tekrar deneyin; emin değilseniz kartı kilitlemeyin: PIN'inizi PUK ile yenileyin ya da " + EPOSTA_SMS + '.';
 const KART_MUHRU_ADALET = "Adalet E-imza açık; kasanız kartla doğrudan açılır — Adalet E-imza'yı kapatıp tekrar deneyin.";
 const KART_KULLANILAMIYOR = 'E-imza kartı şu an kullanılamıyor. Kartla açamıyorsanız ' + EPOSTA_SMS + '.';
 const ASKIDA = 'Adalet E-imza açık görünüyor ama yanıt vermiyor. Sistem tepsisinden kapatın; kasanız kartınızla açılır.';
