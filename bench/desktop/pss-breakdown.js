@@ -113,7 +113,7 @@ function treeGroups(pid, otherPids) {
   const flags = fs.openSync('/proc/kpageflags', 'r');
   try {
     const buf = Buffer.alloc(8);
-    for (const pfn of new Set(own.map(([, pfn]) => pfn))) {
+    for (const pfn of new Set(own.map(([, p]) => p))) {
       fs.readSync(flags, buf, 0, 8, Number(pfn * 8n));
       if (buf.readBigUInt64LE(0) & KPF_ZERO_PAGE) zero.add(pfn);
     }

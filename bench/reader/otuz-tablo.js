@@ -25,7 +25,7 @@ function sayfaMetni() {
   for (let t = 0; t < TABLO; t++) {
     const b = BASLIKLAR[t % BASLIKLAR.length];
     const satirlar = Array.from({ length: SATIR + t }, (_, r) =>
-      `<tr>${b.map((_, c) => `<td>${t}-${r}-${c} değer</td>`).join('')}</tr>`).join('');
+      `<tr>${b.map((_h, c) => `<td>${t}-${r}-${c} değer</td>`).join('')}</tr>`).join('');
     tablolar.push(`<table><thead><tr>${b.map((h) => `<th>${h}</th>`).join('')}</tr></thead><tbody>${satirlar}</tbody></table>`);
   }
   return `<!doctype html><html lang="tr"><body>${tablolar.join('\n')}</body></html>`;
