@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the C++ tests with clang under a sanitizer, in a build folder of its own, and runs them:
+#   bash scripts/sanitize.sh asan   # AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/): every test
+#                                   # program, and the fuzz targets replaying their corpora (tests/fuzz/)
+#   bash scripts/sanitize.sh tsan   # ThreadSanitizer (build-tsan/): the test programs of the threaded units
+# Any report fails the test that triggered it. Further arguments go to ctest, e.g. `-R Manifest` or `-L fuzz`.
+# Neither build has the desktop backend or the benchmarks: no test program uses them.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+kind=${1:-}
+shift || true
+case $kind in
+  asan)
+    dir=${ASAN_BUILD_DIR:-build-asan}
+    settings=(-DLUNVAR_SANITIZE=address,undefined -DLUNVAR_FUZZ=ON -DLUNVAR_TEST_AREAS=)
+    ;;
+  tsan)
+    dir=${TSAN_BUILD_DIR:-build-tsan}
+    # Core supervision and watchdog, output reader, stray cores (core); transports (net); instance lock and
+    # its hand-over (startup); update task, download and hasher (update); UYAP watcher (uyap); the stand-in
+    # core's own tests come with it.
+    settings=(-DLUNVAR_SANITIZE=thread -DLUNVAR_FUZZ=OFF "-DLUNVAR_TEST_AREAS=core;net;startup;update;uyap")
+    ;;
+  *)
+    echo "usage: $0 asan|tsan [ctest arguments]" >&2
+    exit 2
+    ;;
+esac
+
+suppressions=$PWD/tests/sanitizers
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:check_initialization_order=1:strict_init_order=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$suppressions/lsan.supp:print_suppressions=0}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$suppressions/tsan.supp:halt_on_error=1:second_deadlock_stack=1}
+
+CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNVAR_WITH_GTK=OFF \
+  -DLUNVAR_BUILD_BENCH=OFF "${settings[@]}" >/dev/null || { echo "$kind: configure failed"; exit 1; }
+ninja -C "$dir" -j"$(nproc)" || { echo "$kind: build failed"; exit 1; }
+ctest --test-dir "$dir" --output-on-failure -j1 --timeout 600 "$@"
