@@ -14,6 +14,7 @@ APT_PACKAGES=(
   lsof procps psmisc
   minisign
   chromium
+  clang clang-tidy libclang-rt-14-dev zlib1g-dev
 )
 # The machine image may bring its own Node.js; Debian's is the fallback.
 command -v node >/dev/null 2>&1 || APT_PACKAGES+=(nodejs npm)
