@@ -2,17 +2,39 @@
 
 #include <nlohmann/json.hpp>
 
-#include <regex>
-
 #include "update/address_policy.h"
 
 namespace lunvar {
 
 namespace {
-bool rfc3339(const std::string& s) {
-  static const std::regex re(
-      R"(^\d{4}-\d{2}-\d{2}[Tt ]\d{2}:\d{2}:\d{2}(\.\d+)?([Zz]|[+-]\d{2}:\d{2})$)");
-  return std::regex_match(s, re);
+// `text` from `at` on follows `shape`, where 'd' stands for a digit and 'T' for "T", "t" or a space.
+bool follows(std::string_view text, size_t at, std::string_view shape) {
+  if (text.size() - at < shape.size()) return false;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    const char c = text[at + i];
+    const bool fits = shape[i] == 'd'   ? (c >= '0' && c <= '9')
+                      : shape[i] == 'T' ? (c == 'T' || c == 't' || c == ' ')
+                                        : c == shape[i];
+    if (!fits) return false;
+  }
+  return true;
+}
+
+// "2026-12-15T10:00:00", an optional fraction of any length, then "Z" or an offset "+03:00". Read by hand: a
+// regular expression matched the fraction recursively, one stack frame per digit, so a long fraction from
+// the network overflowed the stack.
+bool rfc3339(std::string_view s) {
+  constexpr std::string_view kDateTime = "dddd-dd-ddTdd:dd:dd";
+  if (!follows(s, 0, kDateTime)) return false;
+  size_t at = kDateTime.size();
+  if (at < s.size() && s[at] == '.') {
+    const size_t first = ++at;
+    while (at < s.size() && s[at] >= '0' && s[at] <= '9') ++at;
+    if (at == first) return false;
+  }
+  const std::string_view zone = s.substr(at);
+  if (zone == "Z" || zone == "z") return true;
+  return zone.size() == 6 && (zone[0] == '+' || zone[0] == '-') && follows(zone, 1, "dd:dd");
 }
 }  // namespace
 

@@ -53,6 +53,29 @@ TEST(Manifest, RefusalTable) {
   }
 }
 
+TEST(Manifest, PublicationTimes) {
+  struct Row {
+    std::string pub_date;
+    bool accepted;
+  } rows[] = {
+      {"2026-12-15T10:00:00Z", true},         {"2026-12-15t10:00:00z", true},
+      {"2026-12-15 10:00:00.5+03:00", true},  {"2026-12-15T10:00:00.123456-00:30", true},
+      // The fraction has no length limit; it was once read by a recursive match that overflowed the stack.
+      {"2026-12-15T10:00:00." + std::string(300'000, '7') + "Z", true},
+      {"2026-12-15T10:00:00", false},         {"2026-12-15T10:00:00.Z", false},
+      {"2026-12-15T10:00:00+0300", false},    {"2026-12-15T10:00:00Z ", false},
+      {"2026-12-15X10:00:00Z", false},        {"2026-12-1510:00:00Z", false},
+      {"2026-12-15T10:00:00+03:00:00", false}, {"", false},
+  };
+  for (const auto& r : rows) {
+    nlohmann::json j = nlohmann::json::parse(manifest("1.2.176", "https://indir.example/a.tar.gz"));
+    j["pub_date"] = r.pub_date;
+    auto m = manifest_coz(j.dump(), "linux-x86_64");
+    EXPECT_EQ(m.ok(), r.accepted) << r.pub_date.substr(0, 40);
+    if (m.ok()) EXPECT_EQ(m->pub_date, r.pub_date);
+  }
+}
+
 TEST(ManifestFetch, SecondHostOnServerErrorOrTransportError) {
   UpdateServer first, second;
   first.answer("/m", {503, "text/plain", "bakım"});
