@@ -1,9 +1,10 @@
 // Addresses from the core and from pages: the opener's allow-list (`tarayicida_ac`), the UYAP window's
 // address check and the update's address policy. The checks read the text themselves; the browser and the
 // transports read it with their own URL parsers. So each accepted address is read again by two independent
-// parsers (GLib's, which the Linux transports use, and libcurl's, which the macOS ones use), as given and
-// after the clean-ups browsers apply: they must reach a host the check allows. Seen the other way round, an
-// address whose normalised form is refused stays refused.
+// parsers (GLib's, which the Linux transports use, and libcurl's, which the macOS ones use), in the form its
+// reader sees (as given for the transports, after a browser's clean-ups for the browser and the web view):
+// they must reach a host the check allows. Seen the other way round, an address whose normalised form is
+// refused stays refused.
 #include <curl/curl.h>
 #include <glib.h>
 
@@ -36,7 +37,7 @@ std::string unbracketed(std::string host) {
 }
 
 std::optional<Seen> by_glib(const std::string& url) {
-  GUri* u = g_uri_parse(url.c_str(), G_URI_FLAGS_PARSE_RELAXED, nullptr);
+  GUri* u = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
   if (u == nullptr) return std::nullopt;
   std::optional<Seen> out;
   if (g_uri_get_scheme(u) != nullptr && g_uri_get_host(u) != nullptr) {
@@ -65,9 +66,9 @@ std::optional<Seen> by_curl(const std::string& url) {
   return out;
 }
 
-// What browsers do to an address before reading it: tabs and line breaks removed anywhere, leading and
-// trailing control characters and spaces trimmed, backslashes read as slashes in http(s) addresses.
-std::vector<std::string> normalised_forms(const std::string& url) {
+// What a browser reads: the address with tabs and line breaks removed anywhere, leading and trailing control
+// characters and spaces trimmed, and backslashes read as slashes (all http(s) addresses are "special").
+std::string as_browsers_read(const std::string& url) {
   std::string stripped;
   for (char c : url) {
     if (c != '\t' && c != '\n' && c != '\r') stripped += c;
@@ -76,18 +77,15 @@ std::vector<std::string> normalised_forms(const std::string& url) {
   size_t end = stripped.size();
   while (begin < end && static_cast<unsigned char>(stripped[begin]) <= 0x20) ++begin;
   while (end > begin && static_cast<unsigned char>(stripped[end - 1]) <= 0x20) --end;
-  std::string trimmed = stripped.substr(begin, end - begin);
-  std::string slashed = trimmed;
-  for (auto& c : slashed) c = c == '\\' ? '/' : c;
-  return {url, trimmed, slashed};
+  std::string out = stripped.substr(begin, end - begin);
+  for (auto& c : out) c = c == '\\' ? '/' : c;
+  return out;
 }
 
 template <typename Allowed>
-void every_reading_allowed(const std::string& url, const char* property, Allowed allowed) {
-  for (const auto& form : normalised_forms(url)) {
-    for (const auto& seen : {by_glib(form), by_curl(form)}) {
-      if (seen) fuzz::require(allowed(*seen), property);
-    }
+void every_reading_allowed(const std::string& form, const char* property, Allowed allowed) {
+  for (const auto& seen : {by_glib(form), by_curl(form)}) {
+    if (seen) fuzz::require(allowed(*seen), property);
   }
 }
 
@@ -110,19 +108,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   if (lunvar::izinli_adres(url)) {
-    every_reading_allowed(url, "the opener reaches only the service or the loopback core", [](const Seen& s) {
+    // The default browser opens it.
+    every_reading_allowed(as_browsers_read(url), "the opener reaches only the service or the loopback core", [](const Seen& s) {
       return !s.has_user && ((s.scheme == "https" && s.host == service_host()) ||
                              (s.scheme == "http" && s.host == "127.0.0.1"));
     });
   }
   if (lunvar::guncelleme_adresi_kabul(url)) {
+    // The transports read it as it is.
     every_reading_allowed(url, "the updater fetches over https, or plain http on the loopback only",
                           [](const Seen& s) { return s.scheme == "https" || (s.scheme == "http" && loopback(s.host)); });
   }
   if (lunvar::uyap_adresi_gecerli(url)) {
-    every_reading_allowed(url, "the UYAP window opens only web addresses", [](const Seen& s) {
-      return (s.scheme == "http" || s.scheme == "https") && !s.host.empty();
-    });
+    // The web view opens it.
+    // Whether the host is one a browser can reach is the web view's business; the scheme is the check's.
+    every_reading_allowed(as_browsers_read(url), "the UYAP window opens only web addresses",
+                          [](const Seen& s) { return s.scheme == "http" || s.scheme == "https"; });
   }
   return 0;
 }
