@@ -3,7 +3,9 @@
 # Chromium, and the end-to-end tests of the real shell under Xvfb. Prints one closing line with the totals.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-BUILD_DIR=${BUILD_DIR:-build}
+# The tests build in a folder of their own: their build has the test hook (update feed and key from the
+# environment), which must never linger in the CMake cache of build/, where releases are made.
+BUILD_DIR=${BUILD_DIR:-build-test}
 export BUILD_DIR
 
 bash scripts/install-deps.sh || { echo "dependency install failed"; exit 1; }
