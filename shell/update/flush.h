@@ -11,6 +11,9 @@ namespace lunvar {
 // file and folder gets a full flush to the medium). An I/O error is an error, never silence.
 Status agaci_diske_yaz(const std::filesystem::path& tree);
 
+// One file's contents are on the disk.
+Status dosyayi_diske_yaz(const std::filesystem::path& file);
+
 // The folder's own entries (names added, renamed or removed) are on the disk.
 Status klasoru_diske_yaz(const std::filesystem::path& folder);
 

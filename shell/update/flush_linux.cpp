@@ -27,6 +27,10 @@ Status agaci_diske_yaz(const std::filesystem::path& tree) {
   return open_and(tree, O_DIRECTORY, ::syncfs, "flushing the file system of");
 }
 
+Status dosyayi_diske_yaz(const std::filesystem::path& file) {
+  return open_and(file, O_NOFOLLOW, ::fsync, "flushing the file");
+}
+
 Status klasoru_diske_yaz(const std::filesystem::path& folder) {
   return open_and(folder, O_DIRECTORY, ::fsync, "flushing the folder");
 }

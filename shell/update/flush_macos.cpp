@@ -35,6 +35,8 @@ Status agaci_diske_yaz(const std::filesystem::path& tree) {
   return full_flush(tree, true);
 }
 
+Status dosyayi_diske_yaz(const std::filesystem::path& file) { return full_flush(file, false); }
+
 Status klasoru_diske_yaz(const std::filesystem::path& folder) { return full_flush(folder, true); }
 
 }  // namespace lunvar

@@ -38,6 +38,8 @@ Status kaydi_yaz(const fs::path& staging, const HazirlikKaydi& kayit) {
     out.flush();
     if (!out) return err("could not write the install's record in " + staging.string());
   }
+  // The record's bytes reach the disk before its name does.
+  if (auto flushed = dosyayi_diske_yaz(tmp); !flushed) return flushed;
   std::error_code ec;
   fs::rename(tmp, staging / kHazirlikKaydiAdi, ec);
   if (ec) return err("could not write the install's record in " + staging.string() + ": " + ec.message());
