@@ -13,3 +13,21 @@ set(LUNVAR_CARD_DRIVER_SUPPORT "https://kart-destek.morvena.invalid/" CACHE STRI
 set(LUNVAR_STORE_PRODUCT_ID "9NLUNVAR0000" CACHE STRING "Store product identifier of the Windows edition")
 # The shell's own version; a test can build an older or newer shell (-DLUNVAR_VERSION=1.2.176).
 set(LUNVAR_VERSION "${PROJECT_VERSION}" CACHE STRING "The shell's version (defaults to the project's)")
+
+# A test build (-DLUNVAR_TEST_HOOK=ON) takes the update feed and key from the environment. Such a build must
+# never carry a real key or host: a release is built in a folder of its own, without the hook.
+set(_yer_tutucu_anahtar
+    "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgNEM1NTRFNTY0MTUyMDAwMQpSV1FCQUZKQlZrNVZUQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQQo=")
+if(LUNVAR_TEST_HOOK)
+  if(NOT LUNVAR_UPDATE_PUBKEY STREQUAL _yer_tutucu_anahtar)
+    message(FATAL_ERROR "LUNVAR_TEST_HOOK=ON with a real update key (LUNVAR_UPDATE_PUBKEY): a test build reads its "
+                        "feed and key from the environment and must never be a release. Configure releases in a "
+                        "folder of their own without the test hook.")
+  endif()
+  foreach(_host LUNVAR_UPDATE_HOST_PRIMARY LUNVAR_UPDATE_HOST_SECONDARY)
+    if(NOT ${_host} MATCHES "\\.invalid(:[0-9]+)?/?$")
+      message(FATAL_ERROR "LUNVAR_TEST_HOOK=ON with a real update host (${_host}=${${_host}}): a test build must not "
+                          "be a release.")
+    endif()
+  endforeach()
+endif()

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The self-update, offline: installs this build into build/demo/kurulum/lunvar, packs the next version's
-# programs (build/sonraki-surum/, made by a build with -DLUNVAR_TEST_HOOK=ON) into a signed archive with a
-# key made here, serves it from a second stand-in core on 127.0.0.1:8795, and runs the installed shell
-# against that feed. About four seconds after the start the shell finds the update, downloads and checks it,
-# swaps its installation and restarts as the next version (with the vault locked; open it first to see the
-# update wait on the "Yedek" tab). Only a test build reads the feed's address and key from the environment.
+# The self-update, offline: installs this build into build/demo/kurulum/lunvar (cmake --install), makes the
+# next version's installation (build/sonraki-surum/, made by a build with -DLUNVAR_TEST_HOOK=ON) and packs it
+# into a signed archive with a key made here (scripts/pack-release.sh), serves it from a second stand-in core
+# on 127.0.0.1:8795, and runs the installed shell against that feed. About four seconds after the start the
+# shell finds the update, downloads and checks it, swaps its installation and restarts as the next version
+# (with the vault locked; open it first to see the update wait on the "Yedek" tab). Only a test build reads
+# the feed's address and key from the environment. Run it again to update 1 → 2 once more: the installation
+# is laid out afresh, but a folder holding anything that is not the product's is refused and left as it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
@@ -19,17 +21,17 @@ VERSION=$(sed -n 's/.*"sonraki": "\([^"]*\)".*/\1/p' "$BUILD_DIR/sonraki-surum.j
 DEMO="$(pwd)/$BUILD_DIR/demo"
 INSTALL="$DEMO/kurulum/lunvar"
 WORK="$DEMO/guncelleme"
-rm -rf "$DEMO/kurulum" "$WORK"
-mkdir -p "$INSTALL" "$WORK/lunvar-$VERSION"
-for p in morvena-lunvar morvena-lunvar-kabuk mrv-kasa-core; do
-  install -m 0755 "$BUILD_DIR/shell/$p" "$INSTALL/$p"
-  install -m 0755 "$NEXT/$p" "$WORK/lunvar-$VERSION/$p"
-done
+# Never removed here: the install below refuses a folder that holds anything else and changes nothing in it.
+cmake --install "$BUILD_DIR" --prefix "$INSTALL" >/dev/null || {
+  echo "the demo installation folder $INSTALL holds files that are not Morvena Lunvar's: nothing was installed or removed"
+  exit 1
+}
+rm -rf "$WORK"
+mkdir -p "$WORK"
+cmake --install "$BUILD_DIR" --prefix "$WORK/lunvar-$VERSION" --component sonraki >/dev/null
 minisign -G -W -f -p "$WORK/demo.pub" -s "$WORK/demo.key" >/dev/null
-ARCHIVE="$WORK/lunvar-$VERSION.tar.gz"
-tar -czf "$ARCHIVE" -C "$WORK" "lunvar-$VERSION"
+ARCHIVE=$(bash scripts/pack-release.sh "$WORK/lunvar-$VERSION" "$VERSION" "$WORK/demo.key" "$WORK")
 rm -rf "${WORK:?}/lunvar-$VERSION"
-minisign -S -s "$WORK/demo.key" -m "$ARCHIVE" -t "version:$VERSION" >/dev/null
 
 "$BUILD_DIR/tools/core-sim/core-sim" --port "$FEED_PORT" --portal-port yok 2>"$WORK/besleme.log" &
 FEED_PID=$!

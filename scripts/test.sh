@@ -7,7 +7,9 @@
 # until one full run of the others has passed on the CI machine.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-BUILD_DIR=${BUILD_DIR:-build}
+# The tests build in a folder of their own: their build has the test hook (update feed and key from the
+# environment), which must never linger in the CMake cache of build/, where releases are made.
+BUILD_DIR=${BUILD_DIR:-build-test}
 export BUILD_DIR
 CHECKS=" ${LUNVAR_CHECKS-eslint} "
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "backend/fake/fake_app.h"
+#include "backend/fake/fake_restart.h"
 #include "backend/posix/posix_launcher.h"
 #include "backend/posix/posix_paths.h"
 #include "config/app_config.h"
@@ -34,7 +35,10 @@ void on_stop_signal(int) {
 std::unique_ptr<Backend> headless() {
   auto app = std::make_unique<fake::FakeApp>(std::make_unique<SteadyClock>(), posix::make_launcher());
   if (auto d = posix::app_local_data_dir()) app->data_dir = *d;
-  if (auto e = posix::own_executable()) app->executable = *e;
+  if (auto e = posix::own_executable()) {
+    app->executable = *e;
+    app->restarter = [program = *e, args = fake::kendi_argumanlari()] { (void)fake::kendini_yeniden_calistir(program, args); };
+  }
   if (auto r = posix::resource_path("")) app->resource_dir = *r;
   app->version = std::string(config::surum());
   // Ctrl+C and TERM are exit requests, so the cores are stopped before the process ends: the handler only

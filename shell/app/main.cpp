@@ -20,6 +20,8 @@
 #include "app/lock_handover.h"
 #include "app/second_instance.h"
 #include "profiles/profile_name.h"
+#include "update/layout.h"
+#include "update/rollback.h"
 
 namespace {
 constexpr int kStartFailedStatus = 101;
@@ -50,6 +52,13 @@ int main(int argc, char** argv) {
   lunvar::komut_satiri_kur(std::vector<std::string>(argv, argv + argc));
   if (!lunvar::kilidi_al_ya_da_bildir(lunvar::profil_adi())) return 0;
 
+  // An update whose new version never proved itself (its start failed) is undone before anything of it
+  // runs again; the shell program then started is the old one. Only the lock's holder may do this.
+  if (const std::string exe = kendi_yolu(); !exe.empty()) {
+    if (auto yer = lunvar::kurulum_yeri(exe); yer) {
+      if (auto line = lunvar::kanitlanmamis_guncellemeyi_geri_al(*yer)) std::fprintf(stderr, "%s\n", line->c_str());
+    }
+  }
   const std::string program = kabuk_programi();
   if (lunvar::kilidi_devret(lunvar::kilit_tanimlayicisi())) ::execv(program.c_str(), argv);
   std::fprintf(stderr, "[lunvar] Morvena Lunvar başlatılamadı: %s çalıştırılamadı: %s\n", program.c_str(),

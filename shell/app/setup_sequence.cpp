@@ -6,6 +6,7 @@
 #include "paths/gunluk.h"
 #include "repair/bundle_repair.h"
 #include "runtime/app_handle.h"
+#include "update/settings.h"
 #include "update/update_check.h"
 #include "uyap/watcher.h"
 #include "windows/safety_net.h"
@@ -21,9 +22,16 @@ constexpr const char* kIsletimSistemi = "linux";
 #endif
 }  // namespace
 
+std::string baslangic_satiri(const std::string& surum) {
+  // A test build takes the update feed and key from the environment: its first line says so, so that such
+  // a build is never mistaken for a release.
+  return "[lunvar] kabuk açıldı (sürüm " + surum + ", " + kIsletimSistemi +
+         (test_kapisi_acik() ? ", TEST YAPISI: güncelleme adresi ve anahtarı ortamdan okunabilir" : "") + ")";
+}
+
 Status kurulum(AppHandle& app) {
   gunluk_kur(app);
-  gunluk("[lunvar] kabuk açıldı (sürüm " + app.app_version() + ", " + kIsletimSistemi + ")");
+  gunluk(baslangic_satiri(app.app_version()));
   macos_onar(app);
   pencere_guvenlik_agi(app);
   // The watchdog starts before the first launch and must expect no core for a while.

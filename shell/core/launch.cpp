@@ -1,5 +1,7 @@
 #include "core/launch.h"
 
+#include <atomic>
+
 #include "app/instance_lock.h"
 #include "core/agent_port.h"
 #include "core/core_handle.h"
@@ -15,7 +17,22 @@ namespace lunvar {
 
 namespace {
 constexpr const char* kKapaniyor = "kabuk kapanıyor, çekirdek başlatılmadı";
+constexpr const char* kGuncellemeKuruluyor = "güncelleme kuruluyor, çekirdek başlatılmadı";
+
+std::atomic<bool>& guncelleme_citi() {
+  static std::atomic<bool> up{false};
+  return up;
 }
+}  // namespace
+
+void cekirdek_baslatmayi_kapat() {
+  std::lock_guard lock(baslatma_kilidi());
+  guncelleme_citi().store(true);
+}
+
+void cekirdek_baslatmayi_ac() { guncelleme_citi().store(false); }
+
+bool cekirdek_baslatma_kapali() { return guncelleme_citi().load(); }
 
 std::mutex& baslatma_kilidi() {
   static std::mutex mu;
@@ -29,6 +46,7 @@ Result<std::shared_ptr<ChildHandle>> spawn_core(AppHandle& app, std::stop_token 
 
 Result<std::shared_ptr<ChildHandle>> spawn_core_kilitli(AppHandle& app, std::stop_token stop) {
   if (cikis_basladi()) return err(kKapaniyor);
+  if (cekirdek_baslatma_kapali()) return err(kGuncellemeKuruluyor);
   const std::string profil = profil_adi();
   const uint16_t port = agent_port();
   // The cleanup's sleeps end early when the caller stops or when the shell's exit begins.
@@ -40,6 +58,7 @@ Result<std::shared_ptr<ChildHandle>> spawn_core_kilitli(AppHandle& app, std::sto
   if (durdur.stop_requested()) return err(kKapaniyor);
   const std::string varlik = varliklari_hazirla(app);
   if (cikis_basladi()) return err(kKapaniyor);
+  if (cekirdek_baslatma_kapali()) return err(kGuncellemeKuruluyor);
 
   auto program = app.launcher().sidecar_path(std::string(kCekirdekAdi));
   if (!program) return err(program.error());

@@ -20,6 +20,13 @@ Result<std::shared_ptr<ChildHandle>> spawn_core(AppHandle& app, std::stop_token 
 // One launch at a time. The watchdog holds this while it decides on and performs a relaunch, and skips
 // the relaunch while another launch holds it.
 std::mutex& baslatma_kilidi();
+// The fence an update's install puts up: from its before-exit step until the restart no launch starts (the
+// watchdog's included), so no core runs from a tree being replaced. Put up under baslatma_kilidi(), so a
+// launch already under way finishes first (and is then stopped with the others). A failed install lifts it.
+void cekirdek_baslatmayi_kapat();
+void cekirdek_baslatmayi_ac();
+bool cekirdek_baslatma_kapali();
+
 // spawn_core for a caller that already holds baslatma_kilidi().
 Result<std::shared_ptr<ChildHandle>> spawn_core_kilitli(AppHandle& app, std::stop_token stop = {});
 

@@ -12,6 +12,7 @@
 
 #include "update/address_policy.h"
 #include "update/fd_write.h"
+#include "update/log_value.h"
 #include "update/file_hasher.h"
 #include "update/stream_get.h"
 
@@ -44,7 +45,7 @@ Status ozel_klasor(const std::filesystem::path& folder) {
 
 Result<IndirilenArsiv> arsivi_indir(const std::string& url, const std::filesystem::path& folder,
                                     const ParcaIsleyici& on_block, uint64_t cap, std::stop_token stop) {
-  if (!guncelleme_adresi_kabul(url)) return err("the archive address is not https: " + url);
+  if (!guncelleme_adresi_kabul(url)) return err("the archive address is not https: " + gunluk_adresi(url));
   if (sodium_init() < 0) return err("libsodium could not be initialised");
   if (auto made = ozel_klasor(folder); !made) return err(made.error());
   std::string name = (folder / "arsiv-XXXXXX").string();

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "update/address_policy.h"
+#include "update/log_value.h"
 
 namespace lunvar {
 
@@ -47,7 +48,7 @@ Result<Manifest> manifest_coz(std::string_view body, const std::string& platform
   if (version == j.end() || !version->is_string()) return err("the manifest has no version");
   m.version = version->get<std::string>();
   auto parsed = surum_coz(m.version);
-  if (!parsed) return err("the manifest's version is not a semantic version: " + m.version);
+  if (!parsed) return err("the manifest's version is not a semantic version: " + gunluk_degeri(m.version));
   m.surum = *parsed;
   if (auto notes = j.find("notes"); notes != j.end() && notes->is_string()) m.notes = notes->get<std::string>();
   if (auto date = j.find("pub_date"); date != j.end()) {
@@ -70,7 +71,7 @@ Result<Manifest> manifest_coz(std::string_view body, const std::string& platform
   }
   m.url = url->get<std::string>();
   if (!guncelleme_adresi_kabul(m.url)) {
-    return err("the archive address is not https (nor a loopback address): " + m.url);
+    return err("the archive address is not https (nor a loopback address): " + gunluk_adresi(m.url));
   }
   m.signature = signature->get<std::string>();
   return m;

@@ -1,6 +1,7 @@
 #include "update/manifest_fetch.h"
 
 #include "update/address_policy.h"
+#include "update/log_value.h"
 #include "update/stream_get.h"
 
 namespace lunvar {
@@ -14,7 +15,7 @@ struct Fetched {
 };
 
 Result<Fetched> fetch(const std::string& url, std::stop_token stop) {
-  if (!guncelleme_adresi_kabul(url)) return err("the manifest address is not https: " + url);
+  if (!guncelleme_adresi_kabul(url)) return err("the manifest address is not https: " + gunluk_adresi(url));
   Fetched f;
   AkisIstegi req;
   req.url = url;

@@ -1,66 +1,62 @@
+// Linked into the process entry too: nothing here needs more than the C library and the file system.
 #include "update/rollback.h"
 
-#include <cstdio>
-#include <optional>
-
-#include "runtime/restart_fallback.h"
-#include "update/install.h"
+#include "update/flush.h"
+#include "update/staging.h"
 #include "update/swap.h"
 
 namespace lunvar {
 
-namespace {
 namespace fs = std::filesystem;
 
-// The staging folder's single entry: the tree that was swapped out.
-std::optional<fs::path> swapped_out_tree(const fs::path& staging) {
-  std::error_code ec;
-  std::optional<fs::path> found;
-  for (const auto& e : fs::directory_iterator(staging, ec)) {
-    if (found || !e.is_directory(ec) || e.is_symlink(ec)) return std::nullopt;
-    found = e.path();
-  }
-  return found;
+Status eski_kuruluma_don(const KurulumYeri& yer, const fs::path& staging) {
+  auto kayit = kaydi_oku(staging);
+  if (!kayit || !yeni_agac_yerinde(*kayit, yer)) return err("no earlier installation is left to go back to");
+  const auto old_tree = hazirliktaki_agac(staging);
+  if (!old_tree || !isaretli_mi(*old_tree, yer)) return err("no earlier installation is left to go back to");
+  if (auto back = agaclari_degistir(*old_tree, yer.folder); !back) return back;
+  kayit->durum = HazirlikDurumu::GeriAlindi;
+  auto recorded = kaydi_yaz(staging, *kayit);
+  (void)klasoru_diske_yaz(yer.folder.parent_path());
+  return recorded;
 }
 
-void stderr_line(const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
-  std::fflush(stderr);
+namespace {
+// The staging folder whose new tree is in the installation's place, waiting for its proof.
+std::optional<fs::path> bekleyen_hazirlik(const KurulumYeri& yer) {
+  const std::string prefix = staging_prefix(yer);
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(yer.folder.parent_path(), ec)) {
+    if (!e.path().filename().string().starts_with(prefix) || !e.is_directory(ec) || e.is_symlink(ec)) continue;
+    if (const auto kayit = kaydi_oku(e.path()); kayit && yeni_agac_yerinde(*kayit, yer)) return e.path();
+  }
+  return std::nullopt;
 }
 }  // namespace
 
-Status eski_kuruluma_don(const KurulumYeri& yer) {
-  const std::string prefix = staging_prefix(yer);
-  std::error_code ec;
-  std::optional<fs::path> best_staging, best_tree;
-  fs::file_time_type best_time{};
-  for (const auto& e : fs::directory_iterator(yer.folder.parent_path(), ec)) {
-    if (!e.path().filename().string().starts_with(prefix) || !e.is_directory(ec) || e.is_symlink(ec)) continue;
-    auto tree = swapped_out_tree(e.path());
-    if (!tree || !duzeni_denetle(*tree, yer)) continue;
-    const auto t = fs::last_write_time(e.path(), ec);
-    if (ec) continue;
-    if (!best_staging || t > best_time) {
-      best_staging = e.path();
-      best_tree = *tree;
-      best_time = t;
-    }
-  }
-  if (!best_tree) return err("no earlier installation is left to go back to");
-  if (auto back = agaclari_degistir(*best_tree, yer.folder); !back) return back;
-  fs::remove_all(*best_staging, ec);
-  return {};
+void yeni_surum_baslatiliyor(const KurulumYeri& yer) {
+  const auto staging = bekleyen_hazirlik(yer);
+  if (!staging) return;
+  auto kayit = kaydi_oku(*staging);
+  if (!kayit) return;
+  ++kayit->baslatma;
+  (void)kaydi_yaz(*staging, *kayit);
 }
 
-void geri_donusu_hazirla(const KurulumYeri& yer) {
-  set_restart_fallback([yer](const std::string& error) {
-    if (auto back = eski_kuruluma_don(yer); !back) {
-      stderr_line("[lunvar] yeni sürüm başlatılamadı (" + error + "), eski kurulum geri konamadı: " + back.error());
-      return false;
-    }
-    stderr_line("[lunvar] yeni sürüm başlatılamadı (" + error + ") — eski kurulum geri kondu, eski sürüm başlatılıyor.");
-    return true;
-  });
+std::optional<std::string> kanitlanmamis_guncellemeyi_geri_al(const KurulumYeri& yer) {
+  const auto staging = bekleyen_hazirlik(yer);
+  if (!staging) return std::nullopt;
+  const auto kayit = kaydi_oku(*staging);
+  if (!kayit) return std::nullopt;
+  if (kayit->baslatma == 0) {
+    // Installed, but the quit won over the restart: this start is its first try.
+    yeni_surum_baslatiliyor(yer);
+    return std::nullopt;
+  }
+  if (auto back = eski_kuruluma_don(yer, *staging); !back) {
+    return "[lunvar] " + kayit->surum + " sürümü kendini kanıtlayamadı, eski kurulum geri konamadı: " + back.error();
+  }
+  return "[lunvar] " + kayit->surum + " sürümü önceki açılışta kendini kanıtlayamadı — eski kurulum geri kondu.";
 }
 
 }  // namespace lunvar

@@ -4,6 +4,7 @@
 
 #include "config/app_config.h"
 #include "config/deployment.h"
+#include "update/url_parts.h"
 
 namespace lunvar {
 
@@ -19,6 +20,31 @@ std::string platform_anahtari() {
   const std::string arch = "x86_64";
 #endif
   return os + "-" + arch;
+}
+
+namespace {
+// The reserved domain of the build's placeholder hosts.
+constexpr std::string_view kYerTutucuAlan = ".invalid";
+
+bool placeholder_host(const std::string& endpoint) {
+  const auto parts = url_parcala(endpoint);
+  return !parts || parts->host.ends_with(kYerTutucuAlan);
+}
+}  // namespace
+
+bool test_kapisi_acik() {
+#ifdef LUNVAR_TEST_HOOK
+  return true;
+#else
+  return false;
+#endif
+}
+
+std::optional<std::string> guncelleme_kapali_mi(const GuncellemeAyarlari& ayarlar) {
+  bool any_host = false;
+  for (const auto& e : ayarlar.endpoints) any_host = any_host || !placeholder_host(e);
+  if (!any_host) return std::string("bu yapıda güncelleme adresi yapılandırılmamış");
+  return std::nullopt;
 }
 
 GuncellemeAyarlari guncelleme_ayarlari() {

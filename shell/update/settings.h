@@ -1,6 +1,7 @@
 #pragma once
 // Where updates come from and whose signature they must carry, fixed when the shell is built.
 #include <array>
+#include <optional>
 #include <string>
 
 namespace lunvar {
@@ -15,6 +16,10 @@ struct GuncellemeAyarlari {
 };
 
 GuncellemeAyarlari guncelleme_ayarlari();
+// Why these settings name no real feed (only the build's placeholder hosts), or nullopt when they do.
+std::optional<std::string> guncelleme_kapali_mi(const GuncellemeAyarlari& ayarlar);
+// Whether this build takes the feed and key from the environment (a test build).
+bool test_kapisi_acik();
 // "linux-x86_64", "darwin-x86_64", "darwin-aarch64" (or the same pattern for another build target).
 std::string platform_anahtari();
 

@@ -1,5 +1,6 @@
 #include "update/updater.h"
 
+#include "update/failed_versions.h"
 #include "update/manifest_fetch.h"
 #include "update/minisign.h"
 #include "update/rollback.h"
@@ -16,12 +17,17 @@ class ImzaliGuncelleyici final : public Guncelleyici {
     auto m = manifest_getir(ayar_.ayarlar.endpoints, ayar_.ayarlar.platform, ayar_.stop);
     if (!m) return err(m.error());
     if (!*m || !ayar_.karsilastir(calisan_, (*m)->surum)) return std::optional<std::string>();
+    // A version that was installed once and did not start is not offered again; a greater one is.
+    if (geri_alinan_surum_mu(ayar_.download_folder, (*m)->version)) return std::optional<std::string>();
     found_ = std::move(**m);
     return std::optional<std::string>(found_->version);
   }
 
   Status indir(const ParcaIsleyici& on_block) override {
     if (!found_) return err("no update was found to download");
+    // Only a folder the product made, holding nothing else, is ever replaced: checked before a byte is fetched
+    // (and again right before the exchange).
+    if (auto own = duzeni_denetle(yer_.folder, yer_); !own) return own;
     // The signature is read before a byte is fetched: a malformed one need not cost a download.
     auto sig = imza_coz(found_->signature);
     if (!sig) return err(sig.error());
@@ -34,10 +40,13 @@ class ImzaliGuncelleyici final : public Guncelleyici {
 
   Status kur() override {
     if (!archive_) return err("no verified archive to install");
-    auto installed = guncellemeyi_kur(archive_->file.fd(), yer_, ayar_.cikis_oncesi, ayar_.adim);
-    if (installed) geri_donusu_hazirla(yer_);
-    return installed;
+    auto staging = guncellemeyi_kur(archive_->file.fd(), yer_, found_->version, ayar_.cikis_oncesi, ayar_.adim);
+    if (!staging) return err(staging.error());
+    geri_donusu_hazirla(yer_, *staging);
+    return {};
   }
+
+  void yeniden_baslatilacak() override { yeni_surum_baslatiliyor(yer_); }
 
  private:
   GuncelleyiciAyari ayar_;

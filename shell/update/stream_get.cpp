@@ -73,7 +73,7 @@ class HelperRun {
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
-    close_all(out, errp, Status{});
+    (void)close_all(out, errp, Status{});
     if (req_.stop.stop_requested()) return err(kStreamStopped);
     if (!read) return err(read.error());
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && head_) return *head_;

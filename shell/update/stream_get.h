@@ -36,6 +36,13 @@ struct AkisIstegi {
 
 constexpr const char* kStreamStopped = "the transfer was stopped";
 
+// A transfer that brought `bytes` during a stall window of `elapsed` (at least `limit`) is abandoned when
+// that averages below 1 byte per second: a server trickling a byte now and then cannot hold a check forever.
+inline bool aktarim_durgun_mu(uint64_t bytes, std::chrono::nanoseconds elapsed, std::chrono::seconds limit) {
+  if (elapsed < limit) return false;
+  return bytes < static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
+}
+
 // The response's status and headers. A transport error, or an error returned by a callback, is an error
 // text; any HTTP status is a response (the callbacks see only 2xx bodies when they check the status).
 // Where a transfer helper is set (the shell sets itself), the transfer runs in a child process of that

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "net/own_session.h"
+#include "update/log_value.h"
 
 namespace lunvar {
 
@@ -30,8 +31,9 @@ int64_t now_ns() {
       .count();
 }
 
-// Cancels the transfer when the connection is not made within the connect limit, or when no byte has come
-// for the stall limit once it is. The transfer's thread records its progress; the watcher only reads it.
+// Cancels the transfer when the connection is not made within the connect limit, or, once it is, when less
+// than 1 byte per second arrived on average over a stall window. The transfer's thread counts what arrives;
+// the watcher only reads it.
 class Watcher {
  public:
   Watcher(const AkisIstegi& req, GCancellable* cancel) : req_(req), cancel_(cancel) {
@@ -50,10 +52,11 @@ class Watcher {
     since_ns_ = now_ns();
   }
   void connected() {
+    window_bytes_ = bytes_.load();
     since_ns_ = now_ns();
     connected_ = true;
   }
-  void progress() { since_ns_ = now_ns(); }
+  void progress(size_t n) { bytes_ += n; }
   // Why the watcher gave up, or empty.
   std::string reason() {
     std::lock_guard lock(mu_);
@@ -64,14 +67,22 @@ class Watcher {
   void watch(std::stop_token stop) {
     std::unique_lock lock(mu_);
     while (!cv_.wait_for(lock, stop, kWatchStep, [] { return false; }) && !stop.stop_requested()) {
-      const auto quiet = std::chrono::nanoseconds(now_ns() - since_ns_.load());
+      const auto window = std::chrono::nanoseconds(now_ns() - since_ns_.load());
       const bool up = connected_.load();
-      if (!up && quiet >= req_.connect_timeout) {
+      if (!up && window >= req_.connect_timeout) {
         reason_ = "no connection to the update server within " +
                   std::to_string(std::chrono::duration_cast<std::chrono::seconds>(req_.connect_timeout).count()) +
                   " s";
-      } else if (up && quiet >= req_.stall_limit) {
-        reason_ = "the transfer stalled: nothing arrived for " + std::to_string(req_.stall_limit.count()) + " s";
+      } else if (up && window >= req_.stall_limit) {
+        // One stall window has passed: judged by what it brought on average, not by its last byte.
+        const uint64_t now_bytes = bytes_.load();
+        if (!aktarim_durgun_mu(now_bytes - window_bytes_, window, req_.stall_limit)) {
+          window_bytes_ = now_bytes;
+          since_ns_ = now_ns();
+          continue;
+        }
+        reason_ = "the transfer stalled: less than 1 byte per second arrived for " +
+                  std::to_string(req_.stall_limit.count()) + " s";
       } else {
         continue;
       }
@@ -84,6 +95,8 @@ class Watcher {
   GCancellable* cancel_;
   std::atomic<bool> connected_{false};
   std::atomic<int64_t> since_ns_{0};
+  std::atomic<uint64_t> bytes_{0};
+  std::atomic<uint64_t> window_bytes_{0};
   std::mutex mu_;
   std::condition_variable_any cv_;
   std::string reason_;
@@ -115,7 +128,7 @@ Result<std::string> redirect_target(SoupMessage* msg) {
   std::string target(text);
   g_free(text);
   g_uri_unref(next);
-  if (!https) return err("a redirect to a non-https address is not followed: " + target);
+  if (!https) return err("a redirect to a non-https address is not followed: " + gunluk_adresi(target));
   return target;
 }
 
@@ -142,7 +155,7 @@ Result<std::optional<std::string>> one_hop(SoupSession* session, const std::stri
                                            GCancellable* cancel, Watcher& watcher, AkisYaniti& resp,
                                            std::vector<char>& buffer) {
   SoupMessage* msg = soup_message_new("GET", url.c_str());
-  if (msg == nullptr) return err("not a usable address: " + url);
+  if (msg == nullptr) return err("not a usable address: " + gunluk_adresi(url));
   soup_message_add_flags(msg, SOUP_MESSAGE_NO_REDIRECT);
   // The archive is hashed exactly as it travels: no content coding is asked for or undone.
   soup_message_headers_replace(soup_message_get_request_headers(msg), "Accept-Encoding", "identity");
@@ -176,7 +189,7 @@ Result<std::optional<std::string>> one_hop(SoupSession* session, const std::stri
         break;
       }
       received += static_cast<uint64_t>(n);
-      watcher.progress();
+      watcher.progress(static_cast<size_t>(n));
       if (req.on_block) handed = req.on_block(buffer.data(), static_cast<size_t>(n));
     }
     if (!handed) outcome = err(handed.error());

@@ -80,6 +80,39 @@ struct CurlFree {
 struct ListFree {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
+
+// The protocol sets as bit masks, for a libcurl older than the text options (7.85).
+constexpr long kHttpOrHttps = CURLPROTO_HTTP | CURLPROTO_HTTPS;
+constexpr long kHttpsOnly = CURLPROTO_HTTPS;
+
+// Sets options until one fails, and keeps the first failure.
+class Options {
+ public:
+  explicit Options(CURL* c) : c_(c) {}
+  template <class V>
+  void set(CURLoption option, V value) {
+    if (rc_ == CURLE_OK) rc_ = curl_easy_setopt(c_, option, value);
+  }
+  // The text form where libcurl knows it, else the bit mask it replaced.
+  void protocols(CURLoption text_option, const char* text, long mask) {
+    if (rc_ != CURLE_OK) return;
+    rc_ = curl_easy_setopt(c_, text_option, text);
+    if (rc_ != CURLE_UNKNOWN_OPTION) return;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const CURLoption mask_option = text_option == CURLOPT_PROTOCOLS_STR ? CURLOPT_PROTOCOLS : CURLOPT_REDIR_PROTOCOLS;
+#pragma GCC diagnostic pop
+    rc_ = curl_easy_setopt(c_, mask_option, mask);
+  }
+  bool ok() const { return rc_ == CURLE_OK; }
+  std::string error() const {
+    return std::string("the HTTP library refused a transfer setting: ") + curl_easy_strerror(rc_);
+  }
+
+ private:
+  CURL* c_;
+  CURLcode rc_ = CURLE_OK;
+};
 }  // namespace
 
 Result<AkisYaniti> akis_get_surecte(const AkisIstegi& req) {
@@ -92,28 +125,32 @@ Result<AkisYaniti> akis_get_surecte(const AkisIstegi& req) {
   // The archive is hashed exactly as it travels: no content coding is asked for or undone.
   std::unique_ptr<curl_slist, ListFree> headers(curl_slist_append(nullptr, "Accept-Encoding: identity"));
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, req.url.c_str());
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kReceiveBuffer);
-  curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
-  curl_easy_setopt(c, CURLOPT_USERAGENT, "morvena-lunvar-updater");
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(req.connect_timeout.count()));
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(req.stall_limit.count()));
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  // Every option is checked: a transfer with an option silently missing (a redirect to http followed, no
+  // stall limit) is not made at all.
+  Options o(c);
+  o.set(CURLOPT_URL, req.url.c_str());
+  o.set(CURLOPT_HTTPHEADER, headers.get());
+  o.protocols(CURLOPT_PROTOCOLS_STR, "http,https", kHttpOrHttps);
+  o.set(CURLOPT_FOLLOWLOCATION, 1L);
+  o.set(CURLOPT_MAXREDIRS, kMaxRedirects);
+  o.protocols(CURLOPT_REDIR_PROTOCOLS_STR, "https", kHttpsOnly);
+  o.set(CURLOPT_NOSIGNAL, 1L);
+  o.set(CURLOPT_BUFFERSIZE, kReceiveBuffer);
+  o.set(CURLOPT_NOPROXY, "*");
+  o.set(CURLOPT_USERAGENT, "morvena-lunvar-updater");
+  o.set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(req.connect_timeout.count()));
+  o.set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+  o.set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(req.stall_limit.count()));
+  o.set(CURLOPT_HEADERFUNCTION, on_header);
+  o.set(CURLOPT_HEADERDATA, &t);
+  o.set(CURLOPT_WRITEFUNCTION, on_body);
+  o.set(CURLOPT_WRITEDATA, &t);
   if (req.stop.stop_possible()) {
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    o.set(CURLOPT_XFERINFOFUNCTION, on_progress);
+    o.set(CURLOPT_XFERINFODATA, &t);
+    o.set(CURLOPT_NOPROGRESS, 0L);
   }
+  if (!o.ok()) return err(o.error());
   const CURLcode rc = curl_easy_perform(c);
   if (req.stop.stop_requested()) return err(kStreamStopped);
   if (!t.callback_error.empty()) return err(t.callback_error);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,17 @@ bool link_stays_inside(const std::vector<std::string>& entry, const std::string&
   return true;
 }
 
+// The mode an entry gets on the disk: never more than the installation's own (0755): no set-id or sticky
+// bits, nothing writable by group or others. Folders keep their owner's full access, so that a later
+// clean-up can always remove what is inside them.
+mode_t installed_mode(mode_t type, mode_t archived) {
+  constexpr mode_t kEnFazla = 0755;
+  constexpr mode_t kKlasorSahibi = 0700;
+  mode_t mode = archived & kEnFazla;
+  if (type == AE_IFDIR) mode |= kKlasorSahibi;
+  return mode;
+}
+
 std::string archive_error(archive* a, const std::string& what) {
   const char* e = archive_error_string(a);
   return what + (e ? std::string(": ") + e : std::string());
@@ -111,16 +123,21 @@ Result<std::filesystem::path> arsivi_ac(int fd, const std::filesystem::path& sta
         return err("the archive holds a link that leaves its folder: " + name);
       }
     }
-    // Set-user-id, set-group-id and sticky bits never reach the disk.
-    archive_entry_set_perm(entry, archive_entry_perm(entry) & 0777);
+    archive_entry_set_perm(entry, installed_mode(type, archive_entry_perm(entry)));
     std::filesystem::path dest = staging;
     for (const auto& p : *parts) dest /= p;
     archive_entry_set_pathname(entry, dest.c_str());
-    if (archive_entry_size_is_set(entry)) {
-      const auto size = archive_entry_size(entry);
-      if (size < 0 || total + static_cast<uint64_t>(size) > sinir.max_bytes) {
+    // The cap counts logical sizes: a sparse entry of a few data bytes may still claim terabytes.
+    uint64_t logical = 0;
+    if (type == AE_IFREG) {
+      if (!archive_entry_size_is_set(entry) || archive_entry_size(entry) < 0) {
+        return err("the archive holds a file without a size: " + name);
+      }
+      logical = static_cast<uint64_t>(archive_entry_size(entry));
+      if (logical > sinir.max_bytes - std::min(total, sinir.max_bytes)) {
         return err("the archive unpacks to more than the allowed size");
       }
+      total += logical;
     }
     if (archive_write_header(out.get(), entry) != ARCHIVE_OK) {
       return err(archive_error(out.get(), "could not unpack " + name));
@@ -133,8 +150,10 @@ Result<std::filesystem::path> arsivi_ac(int fd, const std::filesystem::path& sta
         const int rr = archive_read_data_block(in.get(), &block, &size, &offset);
         if (rr == ARCHIVE_EOF) break;
         if (rr != ARCHIVE_OK) return err(archive_error(in.get(), "the archive is damaged"));
-        total += size;
-        if (total > sinir.max_bytes) return err("the archive unpacks to more than the allowed size");
+        // Data beyond the size the header declared would grow the file past what was counted.
+        if (offset < 0 || static_cast<uint64_t>(offset) + size > logical) {
+          return err("the archive holds more data than its entry declares: " + name);
+        }
         if (archive_write_data_block(out.get(), block, size, offset) != ARCHIVE_OK) {
           return err(archive_error(out.get(), "could not unpack " + name));
         }

@@ -7,6 +7,7 @@
 #include "core/launch.h"
 #include "core/stop.h"
 #include "runtime/app_handle.h"
+#include "update/log_value.h"
 #include "update/semver.h"
 
 namespace lunvar {
@@ -36,6 +37,11 @@ class Gorev {
       return;
     }
     BayrakTutucu tutucu;
+    if (auto off = o_.kapali ? o_.kapali() : std::nullopt) {
+      // Said once per task, and no request is made: a build without a feed checks nothing.
+      log("güncellemeler kapalı: " + *off);
+      return;
+    }
     // A request left from an earlier session must not skip a wait.
     if (!manual_) ELLE_KUR().store(false);
     if (!uyu(kIlkBekleme)) return;
@@ -47,18 +53,18 @@ class Gorev {
         [karma](const Surum& calisan, const Surum& sunulan) { return guncelleme_mi(calisan, sunulan, karma); },
         [this] { cikis_oncesi(); });
     if (!updater) {
-      log("updater kurulamadı: " + updater.error());
+      log("updater kurulamadı: " + gunluk_degeri(updater.error()));
       return;
     }
     auto found = (*updater)->denetle();
     if (stop_.stop_requested()) return;  // quitting: the check was abandoned, not failed
     if (!found) {
-      log("güncelleme kontrolü başarısız: " + found.error());
+      log("güncelleme kontrolü başarısız: " + gunluk_degeri(found.error()));
       return;
     }
     if (!*found) return;
     new_version_ = **found;
-    log("yeni sürüm bulundu: " + new_version_ + " — indiriliyor…");
+    log("yeni sürüm bulundu: " + gunluk_degeri(new_version_) + " — indiriliyor…");
     olay("indiriliyor", 0);
 
     auto got = (*updater)->indir([this](size_t n, uint64_t total) {
@@ -73,7 +79,10 @@ class Gorev {
     }
     if (stop_.stop_requested()) return;
     if (auto installed = (*updater)->kur(); !installed) return basarisiz(installed.error());
-    log("güncelleme kuruldu (" + new_version_ + ").");
+    log("güncelleme kuruldu (" + gunluk_degeri(new_version_) + ").");
+    // A quit that came during the install wins: the new version starts with the next start.
+    if (stop_.stop_requested()) return;
+    (*updater)->yeniden_baslatilacak();
     app_.request_restart();
   }
 
@@ -95,9 +104,10 @@ class Gorev {
         const auto v = health->is_object() ? health->find("version") : health->end();
         if (health->is_object() && v != health->end() && v->is_string() && v->get<std::string>() != shell_version_) {
           mixed_ = true;
-          log("KARMA KURULUM: kabuk " + shell_version_ + ", çekirdek " + v->get<std::string>() +
+          log("KARMA KURULUM: kabuk " + shell_version_ + ", çekirdek " + gunluk_degeri(v->get<std::string>()) +
               " — aynı sürüm yeniden kurulacak.");
         }
+        if (o_.cekirdek_yanitladi) o_.cekirdek_yanitladi();
         return true;
       }
       if (!uyu(kYoklamaAraligi)) return false;
@@ -139,12 +149,16 @@ class Gorev {
 
   // Runs right before the new tree replaces the running one: no core may hold a file of the old tree.
   void cikis_oncesi() {
+    // From here until the restart no core is launched (the watchdog included): none may start from a tree
+    // being replaced. A failed install lifts the fence again.
+    cekirdek_baslatmayi_kapat();
     o_.cekirdekleri_durdur();
     app_.clock().sleep_for(kCikisOncesiBekleme);
   }
 
   void basarisiz(const std::string& error) {
-    log("güncelleme kurulamadı: " + error);
+    cekirdek_baslatmayi_ac();
+    log("güncelleme kurulamadı: " + gunluk_degeri(error));
     olay("hata");
     if (!ek_cekirdekler_kayitli()) return;
     {
@@ -156,7 +170,7 @@ class Gorev {
     }
     auto core = o_.cekirdek_baslat();
     if (!core) {
-      log("çekirdek geri başlatılamadı: " + core.error());
+      log("çekirdek geri başlatılamadı: " + gunluk_degeri(core.error()));
       return;
     }
     cekirdegi_yerlestir(*core);
@@ -210,6 +224,7 @@ GuncellemeOrtami guncelleme_ortami(AppHandle& app, std::stop_token stop) {
   o.cekirdekleri_durdur = [&app] { cekirdegi_durdur(app); };
   o.cekirdek_baslat = [&app] { return spawn_core(app); };
   o.yaz = stderr_line;
+  o.kapali = [] { return guncelleme_kapali_mi(guncelleme_ayarlari()); };
   return o;
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 
@@ -35,6 +36,10 @@ struct GuncellemeOrtami {
   std::function<Result<std::shared_ptr<ChildHandle>>()> cekirdek_baslat;
   // Writes one log line (with its newline) straight to standard error.
   std::function<void(const std::string&)> yaz;
+  // Why this build makes no update request at all (no feed configured), or nullopt.
+  std::function<std::optional<std::string>()> kapali;
+  // Optional: the core answered the task's first health probe (the start-up task's proof of the version).
+  std::function<void()> cekirdek_yanitladi;
 };
 
 // The shell's own: core_health, the signed facility on the deployment settings, cekirdegi_durdur,

@@ -29,6 +29,9 @@ class Guncelleyici {
   virtual Status indir(const ParcaIsleyici& on_block) = 0;
   // Installs the downloaded update.
   virtual Status kur() = 0;
+  // The installed update is about to be started by the restart: the start is counted, so that the next
+  // start can tell a new version that failed from one never tried.
+  virtual void yeniden_baslatilacak() {}
 };
 
 struct GuncelleyiciAyari {

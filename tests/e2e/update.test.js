@@ -53,14 +53,13 @@ function workspace(t) {
   return root;
 }
 
-// This build installed the way the archive lays it out: the three programs in one folder.
+const REPO = path.resolve(__dirname, '..', '..');
+
+// This build installed as a user installs it: `cmake --install` into a new folder (the programs and the
+// installation's marker).
 function installCurrent(root) {
   const dir = path.join(root, 'lunvar');
-  fs.mkdirSync(dir);
-  for (const p of PROGRAMS) {
-    fs.copyFileSync(path.join(BUILD_SHELL, p), path.join(dir, p));
-    fs.chmodSync(path.join(dir, p), 0o755);
-  }
+  execFileSync('cmake', ['--install', BUILD, '--prefix', dir], { stdio: 'ignore' });
   return dir;
 }
 
@@ -72,24 +71,17 @@ function makeKey(root) {
   return { sec, pubBase64: fs.readFileSync(pub).toString('base64') };
 }
 
-// The next version's archive, signed with its version in the trusted comment. `shellBytes` replaces the
-// shell program (a file that is executable but not a program).
+// The next version's archive as a release is made: its installation folder (`cmake --install … --component
+// sonraki`), packed and signed by scripts/pack-release.sh with the version in the trusted comment.
+// `shellBytes` replaces the shell program (a file that is executable but not a program). The archive's path;
+// the packed folder stays in `root`/paket for comparisons.
 function packNext(root, key, version, { shellBytes } = {}) {
-  const stage = path.join(root, 'paket');
-  const top = `lunvar-${version}`;
-  fs.mkdirSync(path.join(stage, top), { recursive: true });
-  for (const p of PROGRAMS) {
-    const to = path.join(stage, top, p);
-    if (p === 'morvena-lunvar-kabuk' && shellBytes !== undefined) fs.writeFileSync(to, shellBytes);
-    else fs.copyFileSync(path.join(NEXT_DIR, p), to);
-    fs.chmodSync(to, 0o755);
-  }
-  const archive = path.join(root, `${top}.tar.gz`);
-  execFileSync('tar', ['-czf', archive, '-C', stage, top]);
-  execFileSync('minisign', ['-S', '-s', key.sec, '-m', archive, '-x', `${archive}.minisig`, '-t', `version:${version}`],
-    { stdio: 'ignore' });
-  fs.rmSync(stage, { recursive: true, force: true });
-  return archive;
+  const tree = path.join(root, 'paket', `lunvar-${version}`);
+  execFileSync('cmake', ['--install', BUILD, '--prefix', tree, '--component', 'sonraki'], { stdio: 'ignore' });
+  if (shellBytes !== undefined) fs.writeFileSync(path.join(tree, 'morvena-lunvar-kabuk'), shellBytes);
+  const out = execFileSync('bash', [path.join(REPO, 'scripts', 'pack-release.sh'), tree, version, key.sec, root],
+    { encoding: 'utf8' });
+  return out.trim();
 }
 
 async function control(feed, pathname, body) {
@@ -171,11 +163,13 @@ test('the tray shell updates itself to the next version, restarts as it, and its
   const after = await coreHealth(VERSIONS.sonraki);
   assert.equal(sha(`/proc/${shell.pid}/exe`), sha(path.join(NEXT_DIR, 'morvena-lunvar-kabuk')));
   assert.equal(fs.readlinkSync(`/proc/${after.sim.pid}/exe`), path.join(dir, 'mrv-kasa-core'));
-  assert.deepEqual(layout(dir), Object.fromEntries(PROGRAMS.map((p) => [p, sha(path.join(NEXT_DIR, p))])));
+  assert.deepEqual(layout(dir), layout(path.join(root, 'paket', `lunvar-${VERSIONS.sonraki}`)));
+  for (const p of PROGRAMS) assert.equal(sha(path.join(dir, p)), sha(path.join(NEXT_DIR, p)), p);
   // The vault was neither moved nor touched, and the new core uses the same folder.
   assert.equal(after.sim.MRV_AGENT_DATA, dataDir);
   assert.equal(sha(vault), vaultSha);
-  // The new shell's own check finds nothing more; the old tree is gone once the new one has started.
+  // The new shell's own check finds nothing more; the old tree is gone once the new version has proved
+  // itself (its set-up done and its core answering).
   await waitFor(async () => (await feedState(feed)).manifest_sayisi >= 2, 'the new shell to check the feed', UPDATE_LIMIT_MS);
   await waitFor(() => leftovers(root).length === 0, 'the old tree to be removed');
   assert.equal((await feedState(feed)).arsiv_sayisi, 1);
@@ -202,7 +196,8 @@ test('a new shell that cannot start: the old tree goes back and the old shell ru
   assert.equal(sha(`/proc/${shell.pid}/exe`), sha(path.join(BUILD_SHELL, 'morvena-lunvar-kabuk')));
   assert.equal(fs.readlinkSync(`/proc/${health.sim.pid}/exe`), path.join(dir, 'mrv-kasa-core'));
   assert.deepEqual(layout(dir), installed);
-  assert.deepEqual(leftovers(root), []);
+  // The old shell's start removes the failed tree and remembers its version.
+  await waitFor(() => leftovers(root).length === 0, 'the failed tree to be removed');
   await shell.waitFor(async () => (await shell.window('main'))?.visible, 'the old shell\'s window');
 });
 
@@ -290,7 +285,8 @@ test('a tampered archive from the feed: the failure notice, nothing installed, t
   assert.deepEqual(await page(shell, 'return window.__guncelKayit.toast'), [FAILURE_TEXT]);
   await shell.snapshot('main', artifact('update-feed-failed.png'));
   assert.deepEqual(layout(dir), installed);
-  assert.deepEqual(leftovers(root), []);
+  // The old shell's start removes the failed tree and remembers its version.
+  await waitFor(() => leftovers(root).length === 0, 'the failed tree to be removed');
   const h = await coreHealth(VERSIONS.surum);
   assert.equal(fs.readlinkSync(`/proc/${h.sim.pid}/exe`), path.join(dir, 'mrv-kasa-core'));
 });

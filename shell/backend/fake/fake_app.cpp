@@ -112,6 +112,10 @@ void FakeApp::spawn_task(std::function<void(std::stop_token)> fn) {
 }
 
 void FakeApp::request_exit(int code) {
+  {
+    std::lock_guard lock(mu_);
+    exit_requested_ = true;
+  }
   // The exit-requested handler runs on the main thread before the loop ends.
   run_on_main([this, code] {
     if (exit_handler_) exit_handler_();
@@ -124,6 +128,8 @@ void FakeApp::request_exit(int code) {
 void FakeApp::request_restart() {
   {
     std::lock_guard lock(mu_);
+    // A quit asked for first wins: the app ends and does not start again.
+    if (exit_requested_) return;
     restart_ = true;
   }
   request_exit(0);
@@ -154,8 +160,16 @@ int FakeApp::run(const WindowDesc& main_window) {
     job();
   }
   stop_tasks();
-  std::lock_guard lock(mu_);
-  return *exit_code_;
+  int code = 0;
+  bool restart = false;
+  {
+    std::lock_guard lock(mu_);
+    code = *exit_code_;
+    restart = restart_;
+  }
+  // A restart runs the program again, like the desktop's; returning means it could not.
+  if (restart && restarter) restarter();
+  return code;
 }
 
 void FakeApp::pump() {

@@ -94,6 +94,8 @@ class FakeApp final : public Backend {
   std::optional<std::filesystem::path> executable;
   std::string version = "1.2.175";
   std::string tray_error;                           // create_tray fails with this text when set
+  // Run by run() at its end when a restart was requested (the process is replaced; see fake_restart.h).
+  std::function<void()> restarter;
 
  private:
   Status with_window(const std::string& label, const std::function<void(FakeWindow&)>& fn);
@@ -112,6 +114,7 @@ class FakeApp final : public Backend {
   std::vector<std::jthread> tasks_;
   std::optional<int> exit_code_;
   bool restart_ = false;
+  bool exit_requested_ = false;
   CommandHandler command_handler_;
   CloseRequestHandler close_handler_;
   SetupHook setup_hook_;

@@ -383,8 +383,13 @@ void GtkApp::request_exit(int code) {
 }
 
 void GtkApp::request_restart() {
-  restart_.store(true);
-  request_exit(0);
+  // On the main thread: a quit asked for first (the loop ending, or its exit under way) wins, and the app
+  // ends without starting again.
+  post_to_main([this] {
+    if (exiting_) return;
+    restart_.store(true);
+    exit_now(0);
+  });
 }
 
 void GtkApp::exit_now(int code) {

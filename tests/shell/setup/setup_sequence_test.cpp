@@ -1,5 +1,6 @@
 // The setup hook in its fixed order with the real launcher on the in-memory backend and a virtual clock:
 // the start line first, the core launched or its failure logged, and every later step still taken.
+#include "update/settings.h"
 #include "app/setup_sequence.h"
 
 #include "backend/fake/fake_app.h"
@@ -16,7 +17,9 @@ using std::chrono::seconds;
 
 // The version the application reports, unlike any default, so that the start line must have asked for it.
 const std::string kSurum = "4.7.31-deneme";
-const std::string kBaslangic = "[lunvar] kabuk açıldı (sürüm " + kSurum + ", linux)";
+const std::string kBaslangic = "[lunvar] kabuk açıldı (sürüm " + kSurum + ", linux" +
+                                (test_kapisi_acik() ? ", TEST YAPISI: güncelleme adresi ve anahtarı ortamdan okunabilir" : "") +
+                                ")";
 
 class SetupSequence : public ::testing::Test {
  protected:

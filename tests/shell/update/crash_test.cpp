@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "update/cleanup.h"
 #include "update/download.h"
 #include "update/install.h"
 #include "update/layout.h"
@@ -172,7 +173,8 @@ TEST_F(Crash, KillAtEachStepLeavesACompleteTreeThatStarts) {
     if (r.expect_new) {
       EXPECT_EQ(now.at("resources/surum.txt"), "yeni") << r.step;
       EXPECT_EQ(now.at("resources/model.bin"), new_listing.at("resources/model.bin")) << r.step;
-      EXPECT_EQ(now.size(), 5u) << r.step;
+      EXPECT_EQ(now.size(), testing::tree_listing(installation).size()) << r.step;
+      EXPECT_EQ(now.size(), 7u) << r.step;
     } else {
       EXPECT_EQ(now, old_listing) << r.step;
     }
@@ -187,7 +189,11 @@ TEST_F(Crash, KillAtEachStepLeavesACompleteTreeThatStarts) {
     (void)std::fgets(line, sizeof line, p);
     ::pclose(p);
     EXPECT_EQ(std::string(line), "shell " + expected + "\n") << r.step;
-    eski_kurulumlari_temizle(*yer);
+    // The next start's clean-up; a new version's old tree stays until the new version proves itself.
+    const TemizlikSonucu t = eski_kurulumlari_temizle(*yer);
+    EXPECT_TRUE(t.hatalar.empty()) << r.step << ": " << ::testing::PrintToString(t.hatalar);
+    EXPECT_EQ(t.kanit_bekleniyor, r.expect_new) << r.step;
+    if (r.expect_new) EXPECT_TRUE(kanitlandi(*yer).empty()) << r.step;
     std::vector<std::string> beside;
     for (const auto& e : fs::directory_iterator(installation.parent_path())) beside.push_back(e.path().filename());
     EXPECT_EQ(beside, std::vector<std::string>{"lunvar"}) << r.step;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "update/download.h"
+#include "update/stream_get.h"
 #include "update_fixtures.h"
 #include "update_server.h"
 
@@ -149,6 +150,26 @@ TEST_F(Download, RefusesANonLoopbackHttpAddress) {
   auto got = arsivi_indir("http://indir.example/a.tar.gz", folder(), {});
   ASSERT_FALSE(got.ok());
   EXPECT_NE(got.error().find("not https"), std::string::npos);
+}
+
+// The stall rule judges a whole stall window by its average: a byte now and then does not hold a transfer.
+TEST(StallRule, BelowOneBytePerSecondOverTheWindowIsAStall) {
+  using std::chrono::seconds;
+  const struct {
+    uint64_t bytes;
+    seconds elapsed;
+    bool stalled;
+  } rows[] = {
+      {0, seconds(60), true},    // nothing at all
+      {1, seconds(60), true},    // one byte a minute
+      {59, seconds(60), true},   // just below 1 byte/s
+      {60, seconds(60), false},  // 1 byte/s
+      {0, seconds(59), false},   // the window has not passed yet
+      {89, seconds(90), true},   // a late look judges the longer window
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(aktarim_durgun_mu(r.bytes, r.elapsed, seconds(60)), r.stalled) << r.bytes << " in " << r.elapsed.count();
+  }
 }
 
 }  // namespace

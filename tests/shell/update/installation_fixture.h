@@ -26,11 +26,13 @@ class InstallationFixture : public ::testing::Test {
     yer = *y;
   }
 
-  Status install(const std::vector<TarEntry>& entries, std::function<void()> before_swap = {}) {
+  // Installs version `surum` from `entries`; the answer is the staging folder holding the old tree.
+  Result<fs::path> install(const std::vector<TarEntry>& entries, std::function<void()> before_swap = {},
+                           const std::string& surum = "1.2.176") {
     const fs::path archive = dir.path() / "arsiv.tar.gz";
     write_tar_gz(archive, entries);
     const int fd = ::open(archive.c_str(), O_RDONLY | O_CLOEXEC);
-    auto s = guncellemeyi_kur(fd, yer, std::move(before_swap));
+    auto s = guncellemeyi_kur(fd, yer, surum, std::move(before_swap));
     ::close(fd);
     fs::remove(archive);
     return s;

@@ -5,6 +5,7 @@
 
 #include "task_harness.h"
 #include "update/download.h"
+#include "update/failed_versions.h"
 #include "update_fixtures.h"
 #include "update_server.h"
 
@@ -43,6 +44,7 @@ class BlockRecorder final : public Guncelleyici {
     });
   }
   Status kur() override { return real_->kur(); }
+  void yeniden_baslatilacak() override { real_->yeniden_baslatilacak(); }
 
  private:
   std::unique_ptr<Guncelleyici> real_;
@@ -160,6 +162,33 @@ TEST_F(EndToEnd, OneProgressEventPerBlockOfTheDownload) {
   EXPECT_EQ(h->events(), expected);
 }
 
+// Programs copied into a folder of the user's own (~/bin, ~/Downloads): the update is refused before a byte
+// of it is fetched, with a line that says why, and every file stays.
+TEST_F(EndToEnd, AFolderHoldingTheUsersFilesIsNeverReplaced) {
+  testing::spit(installation / "tez.odt", "kullanıcının");
+  const auto mine = testing::tree_listing(installation);
+  auto h = update(signed_release(good_tree()));
+  EXPECT_TRUE(h->logged("güncelleme kurulamadı: " + installation.string() +
+                        " holds files that are not Morvena Lunvar's (tez.odt); the update is refused"))
+      << ::testing::PrintToString(h->log());
+  ASSERT_FALSE(h->events().empty());
+  EXPECT_EQ(h->events().back(), (json{{"asama", "hata"}, {"surum", kNew}}));
+  EXPECT_TRUE(blocks.empty());
+  EXPECT_EQ(testing::tree_listing(installation), mine);
+  EXPECT_TRUE(beside_installation().empty());
+  EXPECT_FALSE(h->app.restart_requested());
+}
+
+// A version that was rolled back because it did not start is not installed again; a greater one would be.
+TEST_F(EndToEnd, ARolledBackVersionIsNotInstalledAgain) {
+  geri_alinan_surumu_kaydet(dir.path() / "veri" / "guncelleme", kNew);
+  auto h = update(signed_release(good_tree()));
+  EXPECT_FALSE(h->logged("yeni sürüm bulundu: 1.2.176 — indiriliyor…")) << ::testing::PrintToString(h->log());
+  EXPECT_TRUE(blocks.empty());
+  EXPECT_EQ(testing::tree_listing(installation), before);
+  EXPECT_FALSE(h->app.restart_requested());
+}
+
 TEST_F(EndToEnd, RefusalTable) {
   const Release good = signed_release(good_tree());
   auto with = [&](std::function<void(Release&)> change) {
@@ -231,7 +260,12 @@ TEST_F(EndToEnd, RefusalTable) {
          auto t = good_tree();
          std::erase_if(t, [](const TarEntry& e) { return e.path.ends_with("mrv-kasa-core"); });
          return signed_release(t);
-       }(), "no core executable"},
+       }(), "has no program mrv-kasa-core"},
+      {"missing entry program", [&] {
+         auto t = good_tree();
+         std::erase_if(t, [](const TarEntry& e) { return e.path == std::string("lunvar-1.2.176/") + kShell; });
+         return signed_release(t);
+       }(), "has no program morvena-lunvar"},
   };
   for (const auto& r : rows) {
     auto h = update(r.release);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "runtime/restart_fallback.h"
+#include "update/cleanup.h"
+#include "update/failed_versions.h"
 #include "update/install.h"
 #include "update/layout.h"
 #include "update/rollback.h"
@@ -20,35 +22,54 @@ class Rollback : public testing::InstallationFixture {
  protected:
   void TearDown() override { clear_restart_fallback(); }
 
-  Status install(const std::string& tag) {
-    return InstallationFixture::install(testing::install_tree("lunvar-yeni", kShell, tag));
+  Result<fs::path> install(const std::string& tag, const std::string& surum = "1.2.176") {
+    return InstallationFixture::install(testing::install_tree("lunvar-yeni", kShell, tag), {}, surum);
   }
 };
 
-TEST_F(Rollback, PutsTheOldTreeBackAndDropsTheNewOne) {
-  ASSERT_TRUE(install("yeni").ok());
+TEST_F(Rollback, PutsTheOldTreeBackAndTheNextStartRemembersTheFailedVersion) {
+  auto staging = install("yeni");
+  ASSERT_TRUE(staging.ok()) << staging.error();
   ASSERT_EQ(testing::tree_listing(installation).at("resources/surum.txt"), "yeni");
-  ASSERT_TRUE(eski_kuruluma_don(yer).ok());
+  ASSERT_TRUE(eski_kuruluma_don(yer, *staging).ok());
   EXPECT_EQ(testing::tree_listing(installation), before);
-  EXPECT_TRUE(leftovers().empty()) << ::testing::PrintToString(leftovers());
   // Nothing is left to go back to a second time.
-  auto again = eski_kuruluma_don(yer);
-  EXPECT_FALSE(again.ok());
+  EXPECT_FALSE(eski_kuruluma_don(yer, *staging).ok());
   EXPECT_EQ(testing::tree_listing(installation), before);
+  // The next start removes the failed tree and reports its version.
+  const TemizlikSonucu t = eski_kurulumlari_temizle(yer);
+  EXPECT_EQ(t.geri_alinan_surumler, std::vector<std::string>{"1.2.176"});
+  EXPECT_FALSE(t.kanit_bekleniyor);
+  EXPECT_TRUE(leftovers().empty()) << ::testing::PrintToString(leftovers());
 }
 
 TEST_F(Rollback, WithoutAnOldTreeNothingChanges) {
   // A staging folder left by an unpack that never finished holds no complete tree.
-  fs::create_directories(dir.path() / ".lunvar.guncelleme-yarim" / "lunvar-yeni");
-  auto back = eski_kuruluma_don(yer);
+  const fs::path half = dir.path() / ".lunvar.guncelleme-yarim";
+  fs::create_directories(half / "lunvar-yeni");
+  auto back = eski_kuruluma_don(yer, half);
   ASSERT_FALSE(back.ok());
   EXPECT_NE(back.error().find("no earlier installation"), std::string::npos) << back.error();
+  EXPECT_FALSE(kanitlanmamis_guncellemeyi_geri_al(yer).has_value());
   EXPECT_EQ(testing::tree_listing(installation), before);
 }
 
+TEST_F(Rollback, GoesBackFromTheStagingFolderThisInstallMade) {
+  auto staging = install("yeni");
+  ASSERT_TRUE(staging.ok()) << staging.error();
+  // Another complete, marked tree in a newer staging folder (left by some other run): never the one to use.
+  const fs::path decoy = dir.path() / ".lunvar.guncelleme-zzzzzz";
+  testing::make_installation(decoy / "lunvar", kShell, "sahte");
+  fs::last_write_time(decoy, fs::last_write_time(*staging) + std::chrono::hours(1));
+  ASSERT_TRUE(eski_kuruluma_don(yer, *staging).ok());
+  EXPECT_EQ(testing::tree_listing(installation), before);
+  EXPECT_EQ(testing::tree_listing(decoy / "lunvar").at("resources/surum.txt"), "sahte");
+}
+
 TEST_F(Rollback, AFailedRestartGoesBackThenStartsAgain) {
-  ASSERT_TRUE(install("yeni").ok());
-  geri_donusu_hazirla(yer);
+  auto staging = install("yeni");
+  ASSERT_TRUE(staging.ok()) << staging.error();
+  geri_donusu_hazirla(yer, *staging);
   // The first start fails (the new shell cannot be run); the second one finds the old tree in place.
   std::vector<std::string> seen;
   const auto errors = exec_with_fallback([&] {
@@ -58,6 +79,55 @@ TEST_F(Rollback, AFailedRestartGoesBackThenStartsAgain) {
   EXPECT_EQ(seen, (std::vector<std::string>{"yeni", "eski"}));
   EXPECT_EQ(errors, (std::vector<std::string>{"Exec format error", "second"}));
   EXPECT_EQ(testing::tree_listing(installation), before);
+}
+
+// A new version whose start failed after the exec (a missing library, a crash at start, a failed set-up, a
+// core that never answers) is rolled back by the next start, before anything of it runs again.
+TEST_F(Rollback, ANewVersionThatNeverProvedItselfIsRolledBackAtTheNextStart) {
+  struct Row {
+    const char* name;
+    bool restarted;  // the restart after the install ran (a quit did not win)
+    bool proved;     // that start proved itself
+    // What the entry finds at each later start, until the proof or the roll-back.
+    std::vector<bool> rolled_back;
+  } rows[] = {
+      {"the restarted version never proved itself", true, false, {true}},
+      {"the restarted version proved itself", true, true, {false}},
+      {"a quit won over the restart: its first start is a try, the second a roll-back", false, false, {false, true}},
+  };
+  for (const auto& r : rows) {
+    fs::remove_all(installation);
+    for (const auto& n : leftovers()) fs::remove_all(dir.path() / n);
+    testing::make_installation(installation, kShell, "eski");
+    auto staging = install("yeni");
+    ASSERT_TRUE(staging.ok()) << r.name << ": " << staging.error();
+    if (r.restarted) yeni_surum_baslatiliyor(yer);
+    // The new version's start: its clean-up keeps the old tree until the proof.
+    EXPECT_TRUE(eski_kurulumlari_temizle(yer).kanit_bekleniyor) << r.name;
+    if (r.proved) EXPECT_TRUE(kanitlandi(yer).empty()) << r.name;
+    for (const bool back : r.rolled_back) {
+      const auto line = kanitlanmamis_guncellemeyi_geri_al(yer);
+      EXPECT_EQ(line.has_value(), back) << r.name;
+      if (line) EXPECT_NE(line->find("1.2.176"), std::string::npos) << *line;
+    }
+    const bool rolled_back = r.rolled_back.back();
+    EXPECT_EQ(testing::tree_listing(installation).at("resources/surum.txt"), rolled_back ? "eski" : "yeni") << r.name;
+    if (rolled_back) {
+      EXPECT_EQ(eski_kurulumlari_temizle(yer).geri_alinan_surumler, std::vector<std::string>{"1.2.176"}) << r.name;
+      EXPECT_TRUE(leftovers().empty()) << r.name << ": " << ::testing::PrintToString(leftovers());
+    }
+    if (r.proved) EXPECT_TRUE(leftovers().empty()) << r.name;
+  }
+}
+
+TEST(FailedVersions, ARolledBackVersionIsRememberedOnce) {
+  TempDir dir;
+  EXPECT_FALSE(geri_alinan_surum_mu(dir.path() / "guncelleme", "1.2.176"));
+  geri_alinan_surumu_kaydet(dir.path() / "guncelleme", "1.2.176");
+  geri_alinan_surumu_kaydet(dir.path() / "guncelleme", "1.2.176");
+  EXPECT_TRUE(geri_alinan_surum_mu(dir.path() / "guncelleme", "1.2.176"));
+  EXPECT_FALSE(geri_alinan_surum_mu(dir.path() / "guncelleme", "1.2.177"));
+  EXPECT_EQ(testing::slurp(dir.path() / "guncelleme" / "geri-alinan-surumler"), "1.2.176\n");
 }
 
 TEST(RestartFallback, RunsOnlyOnFailureAndOnlyOnce) {

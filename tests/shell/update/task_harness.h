@@ -11,6 +11,7 @@
 #include "backend/fake/fake_app.h"
 #include "backend/fake/fake_launcher.h"
 #include "core/core_state.h"
+#include "core/launch.h"
 #include "runtime/clock.h"
 #include "update/stream_get.h"
 #include "update/update_task.h"
@@ -28,6 +29,8 @@ struct Script {
   bool quit_during_download = false;
   std::string install_error;
   bool install_runs_hook = true;
+  // The shell quits while the install runs (after its before-exit hook); the install still succeeds.
+  bool quit_during_install = false;
 };
 
 class TaskHarness {
@@ -36,6 +39,7 @@ class TaskHarness {
     app.version = std::move(shell_version);
     GUNCELLEME_SURUYOR().store(false);
     ELLE_KUR().store(false);
+    cekirdek_baslatmayi_ac();
     paylasilan_durumu_kaydet();
     ortam.saglik = [this]() -> Result<nlohmann::json> {
       std::lock_guard lock(mu);
@@ -64,6 +68,7 @@ class TaskHarness {
   ~TaskHarness() {
     join();
     (void)cekirdegi_al();
+    cekirdek_baslatmayi_ac();
   }
 
   void set_health(std::optional<nlohmann::json> h) {
@@ -122,6 +127,7 @@ class TaskHarness {
   std::atomic<int> probes{0}, stops{0}, launches{0}, checks{0}, installs{0};
   std::atomic<bool> done{true};
   std::optional<Millis> hook_started, hook_ended, install_at;
+  std::atomic<bool> fenced_during_install{false};
   std::mutex mu;
   std::vector<std::string> lines;
   std::vector<std::jthread> threads;
@@ -155,6 +161,11 @@ class TaskHarness {
         h_.hook_started = h_.clock.now();
         c_();
         h_.hook_ended = h_.clock.now();
+        h_.fenced_during_install = cekirdek_baslatma_kapali();
+      }
+      if (h_.script.quit_during_install) {
+        h_.app.request_exit(0);
+        h_.threads.back().request_stop();
       }
       if (!h_.script.install_error.empty()) return err(h_.script.install_error);
       return {};

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "temp_dir.h"
+#include "update/layout.h"
 
 namespace lunvar::testing {
 
@@ -81,6 +82,8 @@ struct TarEntry {
   enum Kind { File, Dir, Symlink, Hardlink, CharDevice, Fifo } kind = File;
   std::string content;  // file contents, or the link's target
   int mode = 0644;
+  // A sparse file of this logical size whose only data is `content`, at its start (0: not sparse).
+  uint64_t sparse_size = 0;
 };
 
 // A gzip tar of `entries`, written to `out`.
@@ -96,7 +99,12 @@ inline void write_tar_gz(const fs::path& out, const std::vector<TarEntry>& entri
     switch (e.kind) {
       case TarEntry::File:
         archive_entry_set_filetype(en, AE_IFREG);
-        archive_entry_set_size(en, static_cast<la_int64_t>(e.content.size()));
+        archive_entry_set_size(en, static_cast<la_int64_t>(e.sparse_size > 0 ? e.sparse_size : e.content.size()));
+        if (e.sparse_size > 0) {
+          archive_entry_sparse_add_entry(en, 0, static_cast<la_int64_t>(e.content.size()));
+          // The file's last byte is a region too, so that its logical size is what the header says.
+          archive_entry_sparse_add_entry(en, static_cast<la_int64_t>(e.sparse_size - 1), 1);
+        }
         break;
       case TarEntry::Dir: archive_entry_set_filetype(en, AE_IFDIR); break;
       case TarEntry::Symlink:
@@ -115,27 +123,45 @@ inline void write_tar_gz(const fs::path& out, const std::vector<TarEntry>& entri
     }
     archive_write_header(a, en);
     if (e.kind == TarEntry::File && !e.content.empty()) archive_write_data(a, e.content.data(), e.content.size());
+    if (e.kind == TarEntry::File && e.sparse_size > 0) {
+      // The writer takes the whole logical contents and stores only the regions' bytes.
+      const std::string rest(e.sparse_size - e.content.size(), '\0');
+      archive_write_data(a, rest.data(), rest.size());
+    }
     archive_entry_free(en);
   }
   archive_write_close(a);
   archive_write_free(a);
 }
 
-// The entries of a complete installation tree named `top` holding shell `shell` and the core.
+// The marker of a complete installation: the names at its top that the product owns.
+inline const std::vector<std::string>& owned_names() {
+  static const std::vector<std::string> names = {"morvena-lunvar", "morvena-lunvar-kabuk", "mrv-kasa-core", "resources"};
+  return names;
+}
+inline std::string marker_text() { return isaret_metni(owned_names()); }
+inline constexpr const char* kMarker = ".lunvar-kurulum";
+
+// The entries of a complete installation tree named `top`: the entry program `shell` (it prints
+// "shell <tag>"), the shell program, the core, a resource and the marker.
 inline std::vector<TarEntry> install_tree(const std::string& top, const std::string& shell, const std::string& tag) {
   return {{top, TarEntry::Dir, "", 0755},
           {top + "/" + shell, TarEntry::File, "#!/bin/sh\necho shell " + tag + "\n", 0755},
+          {top + "/morvena-lunvar-kabuk", TarEntry::File, "#!/bin/sh\necho kabuk " + tag + "\n", 0755},
           {top + "/mrv-kasa-core", TarEntry::File, "#!/bin/sh\necho core " + tag + "\n", 0755},
           {top + "/resources", TarEntry::Dir, "", 0755},
-          {top + "/resources/surum.txt", TarEntry::File, tag, 0644}};
+          {top + "/resources/surum.txt", TarEntry::File, tag, 0644},
+          {top + "/" + kMarker, TarEntry::File, marker_text(), 0644}};
 }
 
 // An installed tree on disk, like the one install_tree describes.
 inline void make_installation(const fs::path& folder, const std::string& shell, const std::string& tag) {
   const auto rwx = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
   spit(folder / shell, "#!/bin/sh\necho shell " + tag + "\n", rwx);
+  spit(folder / "morvena-lunvar-kabuk", "#!/bin/sh\necho kabuk " + tag + "\n", rwx);
   spit(folder / "mrv-kasa-core", "#!/bin/sh\necho core " + tag + "\n", rwx);
   spit(folder / "resources" / "surum.txt", tag);
+  spit(folder / kMarker, marker_text());
 }
 
 // Every path under `folder` with its contents (files) or target (links): compares two trees.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "task_harness.h"
+#include "core/launch.h"
+#include "update/log_value.h"
+#include "update/settings.h"
 #include "update/update_check.h"
 
 namespace lunvar {
@@ -234,6 +237,144 @@ TEST(UpdateTask, BeforeExitHookStopsTheCoresAndWaits) {
   EXPECT_TRUE(h.app.restart_requested());
 }
 
+// From the before-exit hook on, no core launch starts (the watchdog's included): none may run from a tree
+// being replaced. A failed install lifts the fence before it starts the core again.
+TEST(UpdateTask, NoCoreLaunchStartsOnceTheInstallBegins) {
+  {
+    TaskHarness h;
+    h.core_running();
+    h.set_health(vault(false));
+    h.script.offered = "1.2.176";
+    h.run(true, Millis{100});
+    EXPECT_TRUE(h.fenced_during_install.load());
+    ASSERT_TRUE(h.app.restart_requested());
+    auto refused = spawn_core(h.app);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("güncelleme kuruluyor"), std::string::npos) << refused.error();
+  }
+  {
+    TaskHarness h;
+    h.set_health(vault(false));
+    h.script.offered = "1.2.176";
+    h.script.install_error = "bozuk";
+    h.run(true, Millis{100});
+    EXPECT_TRUE(h.fenced_during_install.load());
+    EXPECT_FALSE(cekirdek_baslatma_kapali());
+    EXPECT_EQ(h.launches.load(), 1);
+  }
+}
+
+TEST(UpdateTask, AQuitDuringTheInstallWinsOverTheRestart) {
+  TaskHarness h;
+  h.core_running();
+  h.set_health(vault(false));
+  h.script.offered = "1.2.176";
+  h.script.quit_during_install = true;
+  h.run(true, Millis{100});
+  EXPECT_EQ(h.installs.load(), 1);
+  EXPECT_TRUE(h.logged("güncelleme kuruldu (1.2.176)."));
+  EXPECT_FALSE(h.app.restart_requested());
+  // The backend keeps the order too: a restart asked for after the quit is no restart.
+  h.app.request_restart();
+  EXPECT_FALSE(h.app.restart_requested());
+}
+
+TEST(UpdateTask, ABuildWithoutAFeedSaysSoOnceAndMakesNoRequest) {
+  TaskHarness h;
+  h.set_health(vault(false));
+  h.script.offered = "1.2.176";
+  h.ortam.kapali = [] { return std::optional<std::string>("bu yapıda güncelleme adresi yapılandırılmamış"); };
+  h.run(false, Millis{100});
+  EXPECT_EQ(h.log(), std::vector<std::string>{
+                         "[lunvar] güncellemeler kapalı: bu yapıda güncelleme adresi yapılandırılmamış\n"});
+  EXPECT_EQ(h.checks.load(), 0);
+  EXPECT_EQ(h.probes.load(), 0);
+  EXPECT_FALSE(GUNCELLEME_SURUYOR().load());
+}
+
+TEST(UpdateTask, PlaceholderHostsTurnUpdatesOff) {
+  GuncellemeAyarlari a;
+  a.endpoints = {"https://indir.morvena.invalid/indir/lunvar/latest.json",
+                 "https://indir2.morvena.invalid/indir/lunvar/latest.json"};
+  EXPECT_TRUE(guncelleme_kapali_mi(a).has_value());
+  a.endpoints[1] = "https://indir.morvena.example/indir/lunvar/latest.json";
+  EXPECT_FALSE(guncelleme_kapali_mi(a).has_value());
+  a.endpoints = {"http://127.0.0.1:8795/indir/lunvar/latest.json", "http://127.0.0.1:8795/indir/lunvar/latest.json"};
+  EXPECT_FALSE(guncelleme_kapali_mi(a).has_value());
+}
+
+TEST(UpdateTask, TheCoresFirstAnswerIsReportedOnce) {
+  struct Row {
+    const char* name;
+    std::optional<json> health;
+    int reported;
+  } rows[] = {{"the core answers", vault(false), 1}, {"the core never answers", std::nullopt, 0}};
+  for (const auto& r : rows) {
+    TaskHarness h;
+    h.set_health(r.health);
+    int reported = 0;
+    h.ortam.cekirdek_yanitladi = [&reported] { ++reported; };
+    h.run(false, Millis{3000});
+    EXPECT_EQ(reported, r.reported) << r.name;
+  }
+}
+
+TEST(UpdateTask, OutsideTextsCannotForgeOrBreakLogLines) {
+  TaskHarness h;
+  h.core_running();
+  h.set_health(vault(false, std::nullopt, "1.2.174\n[lunvar] güncelleme kuruldu (6.6.6)."));
+  h.script.offered = "1.2.176";
+  h.script.download_error = "kesildi\n[lunvar] güncelleme kuruldu (9.9.9).\r" + std::string(5000, 'x');
+  h.run(true, Millis{100});
+  for (const auto& line : h.log()) {
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+    EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+    EXPECT_LE(line.size(), 600u) << line;
+  }
+  EXPECT_FALSE(h.logged("güncelleme kuruldu (9.9.9)."));
+  const std::string escaped = "kesildi\\n[lunvar] güncelleme kuruldu (9.9.9).\\r";
+  EXPECT_TRUE(h.logged("güncelleme kurulamadı: " + escaped + std::string(kGunlukDegeriEnFazla - escaped.size(), 'x') + "…"));
+}
+
+// The shell without a desktop restarts after an update like the desktop one: its backend runs the restart
+// when its loop ends, unless a quit came first.
+TEST(HeadlessRestart, TheInMemoryBackendRunsTheRestartAndAQuitWins) {
+  struct Row {
+    const char* name;
+    bool quit_first;
+    int restarts;
+  } rows[] = {{"an update asks for the restart", false, 1}, {"a quit came first", true, 0}};
+  for (const auto& r : rows) {
+    VirtualClock clock;
+    fake::FakeLauncher launcher;
+    fake::FakeApp app(clock, launcher);
+    int restarts = 0;
+    app.restarter = [&restarts] { ++restarts; };
+    app.set_setup_hook([&app, &r]() -> Status {
+      if (r.quit_first) app.request_exit(0);
+      app.request_restart();
+      return {};
+    });
+    EXPECT_EQ(app.run(WindowDesc{.label = "main", .visible = false}), 0) << r.name;
+    EXPECT_EQ(restarts, r.restarts) << r.name;
+  }
+}
+
+TEST(LogValue, AddressesLoseUserInformationAndQuery) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"https://kullanici:sifre@indir.example/a.tar.gz?token=gizli#x", "https://indir.example/a.tar.gz"},
+      {"https://indir.example/a.tar.gz", "https://indir.example/a.tar.gz"},
+      {"http://127.0.0.1:8795/a?b=c", "http://127.0.0.1:8795/a"},
+      {"https://u@h.example?q", "https://h.example"},
+      {"https://h.example/a\nb", "https://h.example/a\\nb"},
+  };
+  for (const auto& [in, out] : rows) EXPECT_EQ(gunluk_adresi(in), out) << in;
+  EXPECT_EQ(gunluk_degeri("a\x01" "b\tc"), "a\\x01b\\tc");
+  // Cut on a character boundary.
+  const std::string cut = gunluk_degeri(std::string(kGunlukDegeriEnFazla - 1, 'a') + "ğğ");
+  EXPECT_EQ(cut, std::string(kGunlukDegeriEnFazla - 1, 'a') + "…");
+}
+
 TEST(UpdateTask, FailuresAndTheCoreRestartCheck) {
   struct Row {
     const char* name;
@@ -324,6 +465,9 @@ TEST(UpdateTask, NoUpdateEndsSilently) {
 }
 
 TEST(UpdateTask, GuncelleSimdiAnswersAtOnce) {
+  // A feed on a closed loopback port: a build without one would end the task at once (updates off).
+  if (!test_kapisi_acik()) GTEST_SKIP() << "needs a test build, whose feed the environment names";
+  ::setenv("LUNVAR_TEST_UPDATE_HOST", "http://127.0.0.1:9", 1);
   VirtualClock clock;
   fake::FakeLauncher launcher;
   fake::FakeApp app(clock, launcher);
@@ -337,6 +481,7 @@ TEST(UpdateTask, GuncelleSimdiAnswersAtOnce) {
   app.stop_tasks();
   EXPECT_FALSE(GUNCELLEME_SURUYOR().load());
   ELLE_KUR().store(false);
+  ::unsetenv("LUNVAR_TEST_UPDATE_HOST");
 }
 
 }  // namespace
