@@ -6,6 +6,7 @@
 #include "paths/gunluk.h"
 #include "repair/bundle_repair.h"
 #include "runtime/app_handle.h"
+#include "runtime/startup_marks.h"
 #include "update/update_check.h"
 #include "uyap/watcher.h"
 #include "windows/safety_net.h"
@@ -22,12 +23,16 @@ constexpr const char* kIsletimSistemi = "linux";
 }  // namespace
 
 Status kurulum(AppHandle& app) {
+  baslangic_izi("setup");
   gunluk_kur(app);
   gunluk("[lunvar] kabuk açıldı (sürüm " + app.app_version() + ", " + kIsletimSistemi + ")");
+  baslangic_izi("setup:log");
   macos_onar(app);
+  baslangic_izi("setup:repair");
   pencere_guvenlik_agi(app);
   // The watchdog starts before the first launch and must expect no core for a while.
   cekirdek_nobetcisi(app);
+  baslangic_izi("setup:tasks");
   if (auto core = spawn_core(app); core) {
     // One already there (a fast watchdog restart) is released, not killed; a core that already ended is
     // not stored.
@@ -35,9 +40,12 @@ Status kurulum(AppHandle& app) {
   } else {
     gunluk("[lunvar] çekirdek başlatılamadı: " + core.error());
   }
+  baslangic_izi("setup:core");
   if (auto tray = tepsi_kur(app); !tray) return tray;
+  baslangic_izi("setup:tray");
   spawn_uyap_watcher(app);
   spawn_update_check(app);
+  baslangic_izi("setup:watchers");
   return {};
 }
 

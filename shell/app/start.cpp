@@ -13,6 +13,7 @@
 #include "core/core_state.h"
 #include "core/stop.h"
 #include "profiles/profile_name.h"
+#include "runtime/startup_marks.h"
 #include "update/stream_get.h"
 #include "windows/close_request.h"
 
@@ -95,8 +96,10 @@ int kabuk_baslat_kilitli(const std::vector<std::string>& args, const BackendFact
   app.set_setup_hook([&app] { return kurulum(app); });
   app.set_close_request_handler([&app](const std::string& label) { return pencere_kapatma_istegi(app, label); });
 
+  baslangic_izi("backend");
   Materialised m;
   if (!materialise_on_worker(m)) return kStartFailedStatus;
+  baslangic_izi("config");
   if (!m.ok) {
     std::fprintf(stderr, "[lunvar] uygulama bağlamı oluşturulurken çöktü (generated application context panicked "
                          "during creation): %s\n", m.error.c_str());

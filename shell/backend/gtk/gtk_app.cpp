@@ -23,6 +23,7 @@
 #include "config/embedded_assets.h"
 #include "paths/gunluk.h"
 #include "runtime/restart_fallback.h"
+#include "runtime/startup_marks.h"
 
 namespace lunvar::gtk {
 
@@ -68,6 +69,7 @@ std::vector<std::string> own_arguments() {
 
 GtkApp::GtkApp() : launcher_(posix::make_launcher()), contexts_(std::make_unique<WebContexts>(*this)) {
   set_default_window_icon();
+  baslangic_izi("icon");
 }
 
 GtkApp::~GtkApp() {
@@ -129,7 +131,9 @@ Status GtkApp::create_window_here(const WindowDesc& desc) {
   std::string address;
   if (w.app_pages) {
     context = contexts_->app_context();
+    baslangic_izi("web-context:" + desc.label);
     content = app_content_manager(*this, desc.label);
+    baslangic_izi("bridge-scripts:" + desc.label);
     address = std::string(config::kAppOrigin) + "/" + (desc.page.starts_with("/") ? desc.page.substr(1) : desc.page);
   } else {
     if (!desc.data_dir.empty()) {
@@ -193,6 +197,7 @@ void GtkApp::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointe
   auto* w = static_cast<WebWindow*>(data);
   if (event == WEBKIT_LOAD_COMMITTED) {
     w->listeners.clear();  // a new document: the old page's listeners are gone with it
+    w->app->observe("committed", {{"label", w->label}});
   } else if (event == WEBKIT_LOAD_FINISHED) {
     const char* uri = webkit_web_view_get_uri(view);
     w->app->observe("loaded", {{"label", w->label}, {"uri", uri != nullptr ? uri : ""}});
@@ -428,6 +433,10 @@ int GtkApp::run(const WindowDesc& main_window) {
   WindowDesc desc = main_window;
   desc.page = test_hook::main_page(desc.page);
   test_hook::start(*this);  // a test build observes from the very first window on
+  // The start-up's marks so far, and those to come, reach the observer (the test build's history).
+  baslangic_izlerini_dinle([this](const std::string& step, int64_t at_ns) {
+    observe("step", {{"step", step}, {"at_ns", at_ns}});
+  });
   if (auto made = create_window_here(desc); !made) {
     std::fprintf(stderr, "%s başlatılamadı: %s\n", std::string(config::kProductName).c_str(), made.error().c_str());
     return kFatalStatus;
@@ -454,6 +463,7 @@ int GtkApp::run(const WindowDesc& main_window) {
   loop_running_ = false;
 
   shutting_down().store(true);
+  baslangic_izlerini_dinle({});
   g_source_remove(term_source);
   g_source_remove(int_source);
   test_hook::stop();
