@@ -21,6 +21,8 @@ const steps = require('./step-table');
 
 const ROUNDS = Number(process.env.BENCH_ROUNDS || 5);
 const SETTLE_MS = Number(process.env.BENCH_SETTLE_MS || 3000);
+// BENCH_TIME_ONLY=1: the times alone, without the memory readings and the settling they need (a busy machine).
+const TIME_ONLY = process.env.BENCH_TIME_ONLY === '1';
 // How long a first frame may take on a loaded machine before the run gives up.
 const WAIT_MS = Number(process.env.BENCH_WAIT_MS || 30000);
 const BASELINE = process.env.BENCH_BASELINE;
@@ -112,10 +114,14 @@ async function runShell(desktop) {
       const hazir = hazirAt < shown;
       return { t: BigInt(first.t_ns), byHazir: hazir };
     }, 'the shell\'s first frame', WAIT_MS);
-    await harness.delay(SETTLE_MS);
+    if (TIME_ONLY) {
+      await shell.waitFor(async () => (await shell.history()).some((e) => e.step === 'setup:tray'), 'the end of the setup', WAIT_MS);
+    } else {
+      await harness.delay(SETTLE_MS);
+    }
     // Read again once settled: steps moved behind the first frame are in it too.
     const later = steps.shellRun(await shell.history(), shell.started);
-    return { ms: Number(drawn.t - shell.started) / 1e6, byHazir: drawn.byHazir, steps: later, ...memory(shell.pid, 'shell') };
+    return { ms: Number(drawn.t - shell.started) / 1e6, byHazir: drawn.byHazir, steps: later, ...(TIME_ONLY ? {} : memory(shell.pid, 'shell')) };
   } finally {
     await shell.stop();
   }
@@ -123,7 +129,9 @@ async function runShell(desktop) {
 
 async function runBaseline(desktop) {
   const started = process.hrtime.bigint();
-  const child = spawn(BASELINE, [`file://${PAGE}`], { env: { ...process.env, ...desktop.env }, stdio: ['ignore', 'pipe', 'ignore'] });
+  // The same accessibility setting as the shell's runs (the harness turns the bridge off for the shell).
+  const env = { ...process.env, ...desktop.env, NO_AT_BRIDGE: '1' };
+  const child = spawn(BASELINE, [`file://${PAGE}`], { env, stdio: ['ignore', 'pipe', 'ignore'] });
   let out = '';
   child.stdout.on('data', (d) => (out += d));
   try {
@@ -131,8 +139,8 @@ async function runBaseline(desktop) {
       const m = out.match(/FIRST_FRAME (\d+)/);
       return m && BigInt(m[1]);
     }, 'the baseline\'s first frame', WAIT_MS);
-    await harness.delay(SETTLE_MS);
-    return { ms: Number(t - started) / 1e6, steps: steps.bareRun(out, started), ...memory(child.pid, 'baseline') };
+    if (!TIME_ONLY) await harness.delay(SETTLE_MS);
+    return { ms: Number(t - started) / 1e6, steps: steps.bareRun(out, started), ...(TIME_ONLY ? {} : memory(child.pid, 'baseline')) };
   } finally {
     child.kill('SIGKILL');
     await new Promise((r) => child.once('exit', r));
@@ -200,6 +208,14 @@ async function main() {
   console.log(`desktop benchmark: ${ROUNDS} rounds, medians; core ${coreNote}; load ${load()}`);
   console.log(`${'figure'.padEnd(38)} ${'shell'.padStart(9)} ${'baseline'.padStart(9)}     ${'ratio'.padStart(6)}`);
   row('start → first frame after ready', (r) => r.ms, 'ms');
+  const within = shell.filter((r, i) => r.ms <= RATIO_GOAL * bare[i].ms).length;
+  console.log(`start → first frame, shell against bare window: ${(median(shell.map((r) => r.ms)) / median(bare.map((r) => r.ms))).toFixed(3)} × ` +
+    `(medians); per round ${shell.map((r, i) => (r.ms / bare[i].ms).toFixed(2)).join(' ')}; at most ${RATIO_GOAL} × in ${within}/${shell.length} rounds; ` +
+    `shown by hazir (not the safety net) in ${shell.filter((r) => r.byHazir).length}/${shell.length}`);
+  console.log('');
+  for (const line of steps.report(shell.map((r) => r.steps), bare.map((r) => r.steps))) console.log(line);
+  if (TIME_ONLY) return;
+  console.log('');
   row('PSS of the process', (r) => r.own / 1024, 'MB', 1);
   row('PSS of the WebKit helper processes', (r) => r.helpers / 1024, 'MB', 1);
   row('PSS in all', (r) => (r.own + r.helpers) / 1024, 'MB', 1);
@@ -208,11 +224,6 @@ async function main() {
     row('the process, shared within its tree', (r) => r.treeOwn / 1024, 'MB', 1);
     row('in all, shared within the tree', (r) => (r.treeOwn + r.treeHelpers) / 1024, 'MB', 1);
   }
-  const within = shell.filter((r, i) => r.ms <= RATIO_GOAL * bare[i].ms).length;
-  console.log(`start → first frame, shell against bare window: ${(median(shell.map((r) => r.ms)) / median(bare.map((r) => r.ms))).toFixed(3)} × ` +
-    `(medians); per round ${shell.map((r, i) => (r.ms / bare[i].ms).toFixed(2)).join(' ')}; at most ${RATIO_GOAL} × in ${within}/${shell.length} rounds`);
-  console.log('');
-  for (const line of steps.report(shell.map((r) => r.steps), bare.map((r) => r.steps))) console.log(line);
   console.log('\nthe process\'s PSS by group (medians)                         shell  baseline  difference');
   for (const line of breakdown.report(shell.map((r) => r.groups), bare.map((r) => r.groups), explain)) console.log(line);
   const extra = (what, kb) => console.log(`  ${what.padEnd(58)} ${''.padStart(7)} ${''.padStart(7)} ${(kb / 1024).toFixed(2).padStart(7)} MB`);

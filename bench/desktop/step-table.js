@@ -18,14 +18,14 @@ const PHASES = [
 // The shell's own steps, each the time from the mark before it (by name; of several, the latest before its
 // own) to its own, listed under the phase in which it ends.
 const STEPS = [
-  ['window icon decoded and scaled', 'gtk-init', 'icon'],
-  ['configuration materialised (pages and icon decoded on a worker)', ['icon', 'backend'], 'config'],
+  ['window icon set (decoded and scaled before, or beside the main thread)', ['gtk-init', 'created'], 'icon'],
+  ['configuration materialised (pages and icon decoded on a worker)', ['icon', 'gtk-init'], 'config'],
   ['handlers registered', ['config', 'icon'], 'backend'],
   ['test hook started (test builds only)', ['config', 'backend'], 'hook-started'],
   ['web context, data manager and app scheme', 'hook-started', 'web-context:main'],
   ['bridge scripts and message handler', 'web-context:main', 'bridge-scripts:main'],
   ['view and window built, load started', 'bridge-scripts:main', 'created'],
-  ['wait until the setup hook runs', 'created', 'setup'],
+  ['until the setup hook begins', 'created', 'setup'],
   ['setup: log set up, start line', 'setup', 'setup:log'],
   ['setup: installation repair', 'setup:log', 'setup:repair'],
   ['setup: safety net and watchdog tasks started', 'setup:repair', 'setup:tasks'],
@@ -109,7 +109,7 @@ function report(shellRuns, bareRuns) {
   }
   lines.push(`${'start → first frame after ready'.padEnd(64)} ${ms(at(bareRuns, 'frame'))} ${''.padStart(7)} ${ms(at(shellRuns, 'drawn'), 8)} ${''.padStart(7)} ${ms(total)} ${pct(1)}`);
   lines.push('after the first frame');
-  stepLines(at(shellRuns, 'drawn'), Infinity, false);
+  stepLines(Math.max(...PHASES.map(([, , [, last]]) => at(shellRuns, last))), Infinity, false);
   lines.push('(a step\'s share is its time against the whole difference: the most it could account for; the setup steps');
   lines.push(' overlap the web process\'s start and delay the page only where they hold the main thread or a processor)');
   return lines;
