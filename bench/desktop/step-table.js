@@ -18,8 +18,8 @@ const PHASES = [
 // The shell's own steps, each the time from the mark before it (by name; of several, the latest before its
 // own) to its own, listed under the phase in which it ends.
 const STEPS = [
-  ['window icon set (decoded and scaled before, or beside the main thread)', ['gtk-init', 'created'], 'icon'],
-  ['configuration materialised (pages and icon decoded on a worker)', ['icon', 'gtk-init'], 'config'],
+  ['window icon decoded, scaled and set', ['gtk-init', 'created'], 'icon'],
+  ['configuration materialised (a worker decodes pages, icon)', ['icon', 'gtk-init'], 'config'],
   ['handlers registered', ['config', 'icon'], 'backend'],
   ['test hook started (test builds only)', ['config', 'backend'], 'hook-started'],
   ['web context, data manager and app scheme', 'hook-started', 'web-context:main'],
