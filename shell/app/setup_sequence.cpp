@@ -6,6 +6,7 @@
 #include "paths/gunluk.h"
 #include "repair/bundle_repair.h"
 #include "runtime/app_handle.h"
+#include "runtime/first_frame.h"
 #include "runtime/startup_marks.h"
 #include "update/update_check.h"
 #include "uyap/watcher.h"
@@ -20,6 +21,9 @@ constexpr const char* kIsletimSistemi = "macos";
 #else
 constexpr const char* kIsletimSistemi = "linux";
 #endif
+// The longest the tray waits for the main window's first frame: the safety net shows the window after 6
+// seconds, and a frame that has not come 2 seconds after that is not worth waiting for.
+constexpr std::chrono::milliseconds kIlkKareSiniri{8000};
 }  // namespace
 
 Status kurulum(AppHandle& app) {
@@ -41,11 +45,16 @@ Status kurulum(AppHandle& app) {
     gunluk("[lunvar] çekirdek başlatılamadı: " + core.error());
   }
   baslangic_izi("setup:core");
-  if (auto tray = tepsi_kur(app); !tray) return tray;
-  baslangic_izi("setup:tray");
   spawn_uyap_watcher(app);
   spawn_update_check(app);
   baslangic_izi("setup:watchers");
+  // The tray need not come before the window's first frame: it waits for it (where a backend draws one), so
+  // the page is served and drawn first. The core above starts at once; the watchers are only tasks that
+  // wait before they first act.
+  ilk_kare().bekle(kIlkKareSiniri);
+  baslangic_izi("setup:first-frame");
+  if (auto tray = tepsi_kur(app); !tray) return tray;
+  baslangic_izi("setup:tray");
   return {};
 }
 

@@ -22,6 +22,7 @@
 #include "config/version.h"
 #include "config/embedded_assets.h"
 #include "paths/gunluk.h"
+#include "runtime/first_frame.h"
 #include "runtime/restart_fallback.h"
 #include "runtime/startup_marks.h"
 
@@ -189,6 +190,7 @@ gboolean GtkApp::on_draw(GtkWidget*, cairo_t*, gpointer data) {
   if (w->first_frame_pending) {
     w->first_frame_pending = false;
     w->app->observe("drawn", {{"label", w->label}});
+    if (w->label == config::kMainWindowLabel) ilk_kare().geldi();
   }
   return FALSE;
 }
@@ -448,21 +450,31 @@ int GtkApp::run(const WindowDesc& main_window) {
   };
   const guint term_source = g_unix_signal_add(SIGTERM, on_signal, this);
   const guint int_source = g_unix_signal_add(SIGINT, on_signal, this);
-  // The setup hook runs once the loop is ready, after the configured window exists.
-  post_to_main([this] {
-    if (!setup_hook_) return;
-    if (auto setup = setup_hook_(); !setup) {
-      std::fprintf(stderr, "Failed to setup app: %s\n", setup.error().c_str());
-      exiting_ = true;
-      exit_code_ = kFatalStatus;
-      gtk_main_quit();
-    }
-  });
+  ilk_kare().bekleniyor();
+  // The setup hook runs beside the loop, on a task of its own, once the configured window exists: the core
+  // is launched at once, and the page is served and drawn without waiting behind the launch's tools. What
+  // the hook needs of the desktop (the tray) it asks the main thread for; the tray waits for the main
+  // window's first frame.
+  if (setup_hook_) {
+    spawn_task([this](std::stop_token) {
+      auto setup = setup_hook_();
+      if (setup) return;
+      // A fatal error: the loop ends with status 101.
+      post_to_main([this, why = setup.error()] {
+        std::fprintf(stderr, "Failed to setup app: %s\n", why.c_str());
+        if (exiting_) return;
+        exiting_ = true;
+        exit_code_ = kFatalStatus;
+        if (loop_running_) gtk_main_quit();
+      });
+    });
+  }
   loop_running_ = true;
   gtk_main();
   loop_running_ = false;
 
   shutting_down().store(true);
+  ilk_kare().geldi();  // a setup still waiting for the frame goes on, finds the loop gone and ends
   baslangic_izlerini_dinle({});
   g_source_remove(term_source);
   g_source_remove(int_source);
