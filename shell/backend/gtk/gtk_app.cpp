@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iterator>
 
 #include "backend/gtk/bridge.h"
@@ -40,18 +41,16 @@ Error shutting_down_error() { return err("uygulama kapanıyor"); }
 // image (a megabyte of pixels) is not kept, only a copy at this size.
 constexpr int kPencereSimgesiBoyutu = 128;
 
-// The embedded icon is the default icon of every window.
-void set_default_window_icon() {
+// The embedded icon at the size GTK keeps, decoded and scaled on any thread; null when it is unusable.
+GdkPixbuf* window_icon_pixels() {
   const auto icon = varsayilan_simge();
-  if (icon.size() != static_cast<size_t>(kSimgeBoyutu) * kSimgeBoyutu * 4) return;
+  if (icon.size() != static_cast<size_t>(kSimgeBoyutu) * kSimgeBoyutu * 4) return nullptr;
   GdkPixbuf* full = gdk_pixbuf_new_from_data(icon.data(), GDK_COLORSPACE_RGB, TRUE, 8, kSimgeBoyutu, kSimgeBoyutu,
                                              kSimgeBoyutu * 4, nullptr, nullptr);
   GdkPixbuf* pixels =
       gdk_pixbuf_scale_simple(full, kPencereSimgesiBoyutu, kPencereSimgesiBoyutu, GDK_INTERP_BILINEAR);
   g_object_unref(full);
-  if (pixels == nullptr) return;
-  gtk_window_set_default_icon(pixels);
-  g_object_unref(pixels);
+  return pixels;
 }
 
 std::vector<std::string> own_arguments() {
@@ -68,13 +67,17 @@ std::vector<std::string> own_arguments() {
 }
 }  // namespace
 
-GtkApp::GtkApp() : launcher_(posix::make_launcher()), contexts_(std::make_unique<WebContexts>(*this)) {
-  set_default_window_icon();
-  baslangic_izi("icon");
-}
+GtkApp::GtkApp()
+    : launcher_(posix::make_launcher()),
+      contexts_(std::make_unique<WebContexts>(*this)),
+      // The icon is decoded and scaled beside the main thread, which meanwhile makes the main window.
+      window_icon_(std::async(std::launch::async, window_icon_pixels)) {}
 
 GtkApp::~GtkApp() {
   shutting_down().store(true);
+  if (window_icon_.valid()) {  // never run: the icon was made for nothing
+    if (GdkPixbuf* icon = window_icon_.get()) g_object_unref(icon);
+  }
   std::vector<GtkWidget*> toplevels;
   for (auto& [label, w] : windows_) toplevels.push_back(w->toplevel);
   for (GtkWidget* t : toplevels) gtk_widget_destroy(t);
@@ -451,6 +454,12 @@ int GtkApp::run(const WindowDesc& main_window) {
   const guint term_source = g_unix_signal_add(SIGTERM, on_signal, this);
   const guint int_source = g_unix_signal_add(SIGINT, on_signal, this);
   ilk_kare().bekleniyor();
+  // The embedded icon is the default icon of every window, in place before any of them is shown.
+  if (GdkPixbuf* icon = window_icon_.get()) {
+    gtk_window_set_default_icon(icon);
+    g_object_unref(icon);
+  }
+  baslangic_izi("icon");
   // The setup hook runs beside the loop, on a task of its own, once the configured window exists: the core
   // is launched at once, and the page is served and drawn without waiting behind the launch's tools. What
   // the hook needs of the desktop (the tray) it asks the main thread for; the tray waits for the main
