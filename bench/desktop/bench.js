@@ -114,11 +114,9 @@ async function runShell(desktop) {
       const hazir = hazirAt < shown;
       return { t: BigInt(first.t_ns), byHazir: hazir };
     }, 'the shell\'s first frame', WAIT_MS);
-    if (TIME_ONLY) {
-      await shell.waitFor(async () => (await shell.history()).some((e) => e.step === 'setup:tray'), 'the end of the setup', WAIT_MS);
-    } else {
-      await harness.delay(SETTLE_MS);
-    }
+    // The setup's last step (the tray, after the first frame) is in what is measured.
+    await shell.waitFor(async () => (await shell.history()).some((e) => e.step === 'setup:tray'), 'the end of the setup', WAIT_MS);
+    if (!TIME_ONLY) await harness.delay(SETTLE_MS);
     // Read again once settled: steps moved behind the first frame are in it too.
     const later = steps.shellRun(await shell.history(), shell.started);
     return { ms: Number(drawn.t - shell.started) / 1e6, byHazir: drawn.byHazir, steps: later, ...(TIME_ONLY ? {} : memory(shell.pid, 'shell')) };
