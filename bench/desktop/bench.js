@@ -2,7 +2,9 @@
 // Start-up time and memory of the real shell against a bare GTK + WebKitGTK window, side by side in one run.
 //
 //   time   from process start to the main window's first frame drawn after the page said it is ready
-//          (the shell: hazir shows the hidden window; the baseline: its page's second animation frame)
+//          (the shell: hazir shows the hidden window; the baseline: its page's second animation frame), the
+//          ratio round by round, and where the time goes: each program's milestones phase by phase and the
+//          shell's own start-up steps (step-table.js)
 //   memory proportional set size (PSS) of the process itself and of its WebKit helper processes, read from
 //          /proc/<pid>/smaps_rollup once the window has drawn and settled, and the process's PSS group by
 //          group (each library, heap, arenas, stacks; pss-breakdown.js) beside the baseline's, each line named;
@@ -15,12 +17,17 @@ const fs = require('node:fs');
 const path = require('node:path');
 const harness = require('../../tests/e2e/harness');
 const breakdown = require('./pss-breakdown');
+const steps = require('./step-table');
 
 const ROUNDS = Number(process.env.BENCH_ROUNDS || 5);
 const SETTLE_MS = Number(process.env.BENCH_SETTLE_MS || 3000);
+// BENCH_TIME_ONLY=1: the times alone, without the memory readings and the settling they need (a busy machine).
+const TIME_ONLY = process.env.BENCH_TIME_ONLY === '1';
 // How long a first frame may take on a loaded machine before the run gives up.
 const WAIT_MS = Number(process.env.BENCH_WAIT_MS || 30000);
 const BASELINE = process.env.BENCH_BASELINE;
+// The start-up's goal against the bare window.
+const RATIO_GOAL = 1.05;
 const PAGE = path.join(require('../../tests/browser/csp.js').UI_DIR, 'index.html');
 
 function pssKb(pid) {
@@ -105,21 +112,14 @@ async function runShell(desktop) {
       // showed the window first on a slow machine.
       if (!first || hazirAt < 0) return null;
       const hazir = hazirAt < shown;
-      // Where the time goes: each milestone of the main window since the process started.
-      const at = (pred) => {
-        const e = h.find(pred);
-        return e ? Number(BigInt(e.t_ns) - shell.started) / 1e6 : NaN;
-      };
-      const milestones = {
-        created: at((e) => e.what === 'created' && e.label === 'main'),
-        loaded: at((e) => e.what === 'loaded' && e.label === 'main'),
-        hazir: at((e) => e.what === 'command' && e.name === 'hazir'),
-        shown: at((e) => e.what === 'shown' && e.label === 'main'),
-      };
-      return { t: BigInt(first.t_ns), byHazir: hazir, milestones };
+      return { t: BigInt(first.t_ns), byHazir: hazir };
     }, 'the shell\'s first frame', WAIT_MS);
-    await harness.delay(SETTLE_MS);
-    return { ms: Number(drawn.t - shell.started) / 1e6, byHazir: drawn.byHazir, milestones: drawn.milestones, ...memory(shell.pid, 'shell') };
+    // The setup's last step (the tray, after the first frame) is in what is measured.
+    await shell.waitFor(async () => (await shell.history()).some((e) => e.step === 'setup:tray'), 'the end of the setup', WAIT_MS);
+    if (!TIME_ONLY) await harness.delay(SETTLE_MS);
+    // Read again once settled: steps moved behind the first frame are in it too.
+    const later = steps.shellRun(await shell.history(), shell.started);
+    return { ms: Number(drawn.t - shell.started) / 1e6, byHazir: drawn.byHazir, steps: later, ...(TIME_ONLY ? {} : memory(shell.pid, 'shell')) };
   } finally {
     await shell.stop();
   }
@@ -127,7 +127,9 @@ async function runShell(desktop) {
 
 async function runBaseline(desktop) {
   const started = process.hrtime.bigint();
-  const child = spawn(BASELINE, [`file://${PAGE}`], { env: { ...process.env, ...desktop.env }, stdio: ['ignore', 'pipe', 'ignore'] });
+  // The same accessibility setting as the shell's runs (the harness turns the bridge off for the shell).
+  const env = { ...process.env, ...desktop.env, NO_AT_BRIDGE: '1' };
+  const child = spawn(BASELINE, [`file://${PAGE}`], { env, stdio: ['ignore', 'pipe', 'ignore'] });
   let out = '';
   child.stdout.on('data', (d) => (out += d));
   try {
@@ -135,8 +137,8 @@ async function runBaseline(desktop) {
       const m = out.match(/FIRST_FRAME (\d+)/);
       return m && BigInt(m[1]);
     }, 'the baseline\'s first frame', WAIT_MS);
-    await harness.delay(SETTLE_MS);
-    return { ms: Number(t - started) / 1e6, ...memory(child.pid, 'baseline') };
+    if (!TIME_ONLY) await harness.delay(SETTLE_MS);
+    return { ms: Number(t - started) / 1e6, steps: steps.bareRun(out, started), ...(TIME_ONLY ? {} : memory(child.pid, 'baseline')) };
   } finally {
     child.kill('SIGKILL');
     await new Promise((r) => child.once('exit', r));
@@ -173,11 +175,8 @@ function explain(group) {
   return hit ? hit[1] : '';
 }
 
-function median(values) {
-  const s = [...values].sort((a, b) => a - b);
-  const mid = Math.floor(s.length / 2);
-  return s.length % 2 ? s[mid] : (s[mid - 1] + s[mid]) / 2;
-}
+const { median } = steps;
+const load = () => require('node:os').loadavg().map((x) => x.toFixed(1)).join(' ');
 
 async function main() {
   if (!BASELINE || !fs.existsSync(BASELINE)) throw new Error('BENCH_BASELINE must name the built baseline');
@@ -192,7 +191,8 @@ async function main() {
       // Interleaved, so that the machine's load falls on both alike.
       bare.push(await runBaseline(desktop));
       shell.push(await runShell(desktop));
-      process.stderr.write(`round ${i + 1}/${ROUNDS}: shell ${shell[i].ms.toFixed(0)} ms, baseline ${bare[i].ms.toFixed(0)} ms\n`);
+      process.stderr.write(`round ${i + 1}/${ROUNDS}: shell ${shell[i].ms.toFixed(0)} ms, baseline ${bare[i].ms.toFixed(0)} ms, ` +
+        `ratio ${(shell[i].ms / bare[i].ms).toFixed(2)}; load ${load()}\n`);
     }
   } finally {
     if (core) await core.stop();
@@ -203,9 +203,17 @@ async function main() {
     const b = median(bare.map(pick));
     console.log(`${name.padEnd(38)} ${s.toFixed(digits).padStart(9)} ${b.toFixed(digits).padStart(9)} ${unit.padEnd(3)} ${(s / b).toFixed(2).padStart(6)}`);
   };
-  console.log(`desktop benchmark: ${ROUNDS} rounds, medians; core ${coreNote}; load ${require('node:os').loadavg().map((x) => x.toFixed(1)).join(' ')}`);
+  console.log(`desktop benchmark: ${ROUNDS} rounds, medians; core ${coreNote}; load ${load()}`);
   console.log(`${'figure'.padEnd(38)} ${'shell'.padStart(9)} ${'baseline'.padStart(9)}     ${'ratio'.padStart(6)}`);
   row('start → first frame after ready', (r) => r.ms, 'ms');
+  const within = shell.filter((r, i) => r.ms <= RATIO_GOAL * bare[i].ms).length;
+  console.log(`start → first frame, shell against bare window: ${(median(shell.map((r) => r.ms)) / median(bare.map((r) => r.ms))).toFixed(3)} × ` +
+    `(medians); per round ${shell.map((r, i) => (r.ms / bare[i].ms).toFixed(2)).join(' ')}; at most ${RATIO_GOAL} × in ${within}/${shell.length} rounds; ` +
+    `shown by hazir (not the safety net) in ${shell.filter((r) => r.byHazir).length}/${shell.length}`);
+  console.log('');
+  for (const line of steps.report(shell.map((r) => r.steps), bare.map((r) => r.steps))) console.log(line);
+  if (TIME_ONLY) return;
+  console.log('');
   row('PSS of the process', (r) => r.own / 1024, 'MB', 1);
   row('PSS of the WebKit helper processes', (r) => r.helpers / 1024, 'MB', 1);
   row('PSS in all', (r) => (r.own + r.helpers) / 1024, 'MB', 1);
@@ -214,8 +222,6 @@ async function main() {
     row('the process, shared within its tree', (r) => r.treeOwn / 1024, 'MB', 1);
     row('in all, shared within the tree', (r) => (r.treeOwn + r.treeHelpers) / 1024, 'MB', 1);
   }
-  const m = (k) => median(shell.map((r) => r.milestones[k])).toFixed(0);
-  console.log(`shell milestones after start (ms): window made ${m('created')}, page loaded ${m('loaded')}, hazir ${m('hazir')}, shown ${m('shown')}`);
   console.log('\nthe process\'s PSS by group (medians)                         shell  baseline  difference');
   for (const line of breakdown.report(shell.map((r) => r.groups), bare.map((r) => r.groups), explain)) console.log(line);
   const extra = (what, kb) => console.log(`  ${what.padEnd(58)} ${''.padStart(7)} ${''.padStart(7)} ${(kb / 1024).toFixed(2).padStart(7)} MB`);

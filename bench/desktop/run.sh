@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
-# Builds the bare baseline window and runs the desktop benchmark against the shell of LUNVAR_BUILD (configured
-# with -DLUNVAR_TEST_HOOK=ON), in a private network namespace on a virtual X server.
+# Brings the shell of LUNVAR_BUILD up to date (a build with -DLUNVAR_TEST_HOOK=ON, made first when there is
+# none), builds the bare baseline window and runs the desktop benchmark against it, in a private network
+# namespace on a virtual X server. It prints the ratio, the step table and the memory.
 #
-#   LUNVAR_BUILD=/path/to/build bench/desktop/run.sh        (BENCH_ROUNDS=5 BENCH_SETTLE_MS=3000)
+#   bench/desktop/run.sh        (LUNVAR_BUILD=build BENCH_ROUNDS=5 BENCH_SETTLE_MS=3000)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 export LUNVAR_BUILD=${LUNVAR_BUILD:-$repo/build}
 
 if [ -z "${LUNVAR_BENCH_INSIDE:-}" ]; then
+  if [ ! -f "$LUNVAR_BUILD/build.ninja" ]; then
+    BUILD_DIR="$LUNVAR_BUILD" bash "$repo/scripts/build.sh" -DLUNVAR_TEST_HOOK=ON
+  elif ! grep -q '^LUNVAR_TEST_HOOK:BOOL=ON' "$LUNVAR_BUILD/CMakeCache.txt"; then
+    echo "run.sh: $LUNVAR_BUILD is built without the test hook the benchmark drives the shell through;" \
+      "use another LUNVAR_BUILD or reconfigure it with -DLUNVAR_TEST_HOOK=ON" >&2
+    exit 1
+  else
+    ninja -C "$LUNVAR_BUILD" morvena-lunvar morvena-lunvar-kabuk dev-core ui_pages
+  fi
   export LUNVAR_BENCH_INSIDE=1
   if [ "$(id -u)" = 0 ] && unshare -n true 2>/dev/null; then
     exec unshare -n "$0" "$@"

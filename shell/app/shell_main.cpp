@@ -10,6 +10,7 @@
 #include "app/backend_choice.h"
 #include "app/lock_handover.h"
 #include "app/start.h"
+#include "runtime/startup_marks.h"
 #include "update/stream_get.h"
 
 namespace {
@@ -24,6 +25,7 @@ constexpr int kArenaSayisi = 1;
 }  // namespace
 
 int main(int argc, char** argv) {
+  lunvar::baslangic_izi("main");
 #ifdef __GLIBC__
   ::mallopt(M_MMAP_THRESHOLD, kKendiSayfalari);
   ::mallopt(M_TRIM_THRESHOLD, kKendiSayfalari);

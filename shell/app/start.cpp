@@ -13,6 +13,7 @@
 #include "core/core_state.h"
 #include "core/stop.h"
 #include "profiles/profile_name.h"
+#include "runtime/startup_marks.h"
 #include "update/stream_get.h"
 #include "windows/close_request.h"
 
@@ -46,19 +47,17 @@ void* materialise(void* out) {
   return nullptr;
 }
 
-// Runs materialise on a worker thread with an 8 MiB stack and waits for it.
-bool materialise_on_worker(Materialised& m) {
+// Starts materialise on a worker thread with an 8 MiB stack; false when the thread cannot be made.
+bool start_materialising(Materialised& m, pthread_t& worker) {
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, kConfigThreadStack);
-  pthread_t worker;
   const int rc = pthread_create(&worker, &attr, materialise, &m);
   pthread_attr_destroy(&attr);
   if (rc != 0) {
     std::fprintf(stderr, "unable to create thread with 8MiB stack\n");
     return false;
   }
-  pthread_join(worker, nullptr);
   return true;
 }
 }  // namespace
@@ -76,9 +75,16 @@ int kabuk_baslat_kilitli(const std::vector<std::string>& args, const BackendFact
   // reset every disposition).
   std::signal(SIGPIPE, SIG_IGN);
   komut_satiri_kur(args);
+  // The configuration is materialised on its worker while the desktop opens (they share nothing), and is
+  // waited for before the application is built.
+  Materialised m;
+  pthread_t worker{};
+  if (!start_materialising(m, worker)) return kStartFailedStatus;
   // A shell that cannot show its windows must not run on: it would start a core and tell it that windows
   // are open that nobody can see. The in-memory backend is for LUNVAR_BACKEND=fake only.
   std::unique_ptr<Backend> backend = make_backend();
+  pthread_join(worker, nullptr);
+  baslangic_izi("config");
   if (!backend) {
     std::fprintf(stderr, "[lunvar] Morvena Lunvar başlatılamadı: masaüstü açılamadı (ekran yok ya da bağlanılamadı); "
                          "masaüstü olmadan çalıştırmak için LUNVAR_BACKEND=fake\n");
@@ -95,8 +101,7 @@ int kabuk_baslat_kilitli(const std::vector<std::string>& args, const BackendFact
   app.set_setup_hook([&app] { return kurulum(app); });
   app.set_close_request_handler([&app](const std::string& label) { return pencere_kapatma_istegi(app, label); });
 
-  Materialised m;
-  if (!materialise_on_worker(m)) return kStartFailedStatus;
+  baslangic_izi("backend");
   if (!m.ok) {
     std::fprintf(stderr, "[lunvar] uygulama bağlamı oluşturulurken çöktü (generated application context panicked "
                          "during creation): %s\n", m.error.c_str());

@@ -31,7 +31,10 @@ using CommandReply = std::function<void(Result<Json>)>;
 using CommandHandler = std::function<void(const CommandCall&, CommandReply)>;
 // Runs on the main thread when a window asks to close. Returns true to let it close.
 using CloseRequestHandler = std::function<bool(const std::string& label)>;
-// The setup hook: once, on the main thread, when the loop is ready and the configured windows exist.
+// The setup hook: once, when the loop is ready and the configured windows exist. The desktop backend runs
+// it on a task of its own beside the loop (what it needs of the desktop reaches the main thread through the
+// handle, and runtime/first_frame.h tells it when the main window's first frame is on the screen); the
+// in-memory backend runs it on its main thread before the loop.
 using SetupHook = std::function<Status()>;
 
 class AppHandle {

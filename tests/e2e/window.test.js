@@ -1,6 +1,7 @@
 'use strict';
 // The main window on a real desktop: hidden at start, shown by the page's hazir or by the safety net, hidden
-// by a close request and brought back with the same page by the tray; the tray icon and its items.
+// by a close request and brought back with the same page by the tray; the tray icon and its items, built
+// after the window's first frame.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -66,6 +67,17 @@ test('the main window starts hidden, appears when its page calls hazir, hides on
   assert.ok(drawn > shown);
   t.diagnostic(`process start → hazir → first frame: ${Number(BigInt(main[drawn].t_ns) - shell.started) / 1e6} ms`);
 
+  // The setup (the core launch first of all) starts before the window's first frame; the tray, which the
+  // window does not need, is built after it.
+  const all = await shell.waitFor(async () => {
+    const h = await shell.history();
+    return h.some((e) => e.what === 'tray-created') && h;
+  }, 'the tray');
+  const firstFrame = all.findIndex((e) => e.what === 'drawn' && e.label === MAIN);
+  const setupAt = all.findIndex((e) => e.what === 'step' && e.step === 'setup');
+  assert.ok(setupAt >= 0 && setupAt < firstFrame, 'setup began before the first frame');
+  assert.ok(all.findIndex((e) => e.what === 'tray-created') > firstFrame, 'the tray came after the first frame');
+
   const w = await shell.window(MAIN);
   assert.equal(w.title, 'Morvena Lunvar');
   assert.equal(w.uri, 'lunvar://localhost/index.html');
@@ -76,6 +88,8 @@ test('the main window starts hidden, appears when its page calls hazir, hides on
   const hints = desktop.xprop(w.xid, 'WM_NORMAL_HINTS');
   assert.match(hints, /minimum size: 460 by 620/);
   assert.match(hints, /maximum size: 460 by 620/);
+  // The application icon, at the size the shell keeps of it, is the window's icon by the time it is shown.
+  assert.match(desktop.xprop(w.xid, '_NET_WM_ICON'), /Icon \(128 x 128\)/);
 
   // Keep pictures of the window and of the whole screen (with the tray) as artifacts.
   await shell.pageReady(MAIN);

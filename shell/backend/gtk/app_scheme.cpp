@@ -8,6 +8,7 @@
 #include "backend/gtk/test_hook.h"
 #include "config/app_config.h"
 #include "config/embedded_assets.h"
+#include "runtime/startup_marks.h"
 
 namespace lunvar::gtk {
 
@@ -56,11 +57,14 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
     return;
   }
   const std::string path = webkit_uri_scheme_request_get_path(request);
+  baslangic_izi("page-asked:" + path);
   if (auto page = gomulu_sayfa(path)) {
+    baslangic_izi("page-decoded:" + path);
     serve(request, *page);
     // The decoded page was copied into the response and is freed: give its pages back now rather than keep
     // them for the life of the process (the pages are served a handful of times, at start).
     ::malloc_trim(0);
+    baslangic_izi("page-served:" + path);
   } else if (auto test = test_hook::test_page(path)) {
     serve(request, *test);
   } else {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iterator>
 
 #include "backend/gtk/bridge.h"
@@ -22,7 +23,9 @@
 #include "config/version.h"
 #include "config/embedded_assets.h"
 #include "paths/gunluk.h"
+#include "runtime/first_frame.h"
 #include "runtime/restart_fallback.h"
+#include "runtime/startup_marks.h"
 
 namespace lunvar::gtk {
 
@@ -38,18 +41,16 @@ Error shutting_down_error() { return err("uygulama kapanıyor"); }
 // image (a megabyte of pixels) is not kept, only a copy at this size.
 constexpr int kPencereSimgesiBoyutu = 128;
 
-// The embedded icon is the default icon of every window.
-void set_default_window_icon() {
+// The embedded icon at the size GTK keeps, decoded and scaled on any thread; null when it is unusable.
+GdkPixbuf* window_icon_pixels() {
   const auto icon = varsayilan_simge();
-  if (icon.size() != static_cast<size_t>(kSimgeBoyutu) * kSimgeBoyutu * 4) return;
+  if (icon.size() != static_cast<size_t>(kSimgeBoyutu) * kSimgeBoyutu * 4) return nullptr;
   GdkPixbuf* full = gdk_pixbuf_new_from_data(icon.data(), GDK_COLORSPACE_RGB, TRUE, 8, kSimgeBoyutu, kSimgeBoyutu,
                                              kSimgeBoyutu * 4, nullptr, nullptr);
   GdkPixbuf* pixels =
       gdk_pixbuf_scale_simple(full, kPencereSimgesiBoyutu, kPencereSimgesiBoyutu, GDK_INTERP_BILINEAR);
   g_object_unref(full);
-  if (pixels == nullptr) return;
-  gtk_window_set_default_icon(pixels);
-  g_object_unref(pixels);
+  return pixels;
 }
 
 std::vector<std::string> own_arguments() {
@@ -66,12 +67,17 @@ std::vector<std::string> own_arguments() {
 }
 }  // namespace
 
-GtkApp::GtkApp() : launcher_(posix::make_launcher()), contexts_(std::make_unique<WebContexts>(*this)) {
-  set_default_window_icon();
-}
+GtkApp::GtkApp()
+    : launcher_(posix::make_launcher()),
+      contexts_(std::make_unique<WebContexts>(*this)),
+      // The icon is decoded and scaled beside the main thread, which meanwhile makes the main window.
+      window_icon_(std::async(std::launch::async, window_icon_pixels)) {}
 
 GtkApp::~GtkApp() {
   shutting_down().store(true);
+  if (window_icon_.valid()) {  // never run: the icon was made for nothing
+    if (GdkPixbuf* icon = window_icon_.get()) g_object_unref(icon);
+  }
   std::vector<GtkWidget*> toplevels;
   for (auto& [label, w] : windows_) toplevels.push_back(w->toplevel);
   for (GtkWidget* t : toplevels) gtk_widget_destroy(t);
@@ -129,7 +135,9 @@ Status GtkApp::create_window_here(const WindowDesc& desc) {
   std::string address;
   if (w.app_pages) {
     context = contexts_->app_context();
+    baslangic_izi("web-context:" + desc.label);
     content = app_content_manager(*this, desc.label);
+    baslangic_izi("bridge-scripts:" + desc.label);
     address = std::string(config::kAppOrigin) + "/" + (desc.page.starts_with("/") ? desc.page.substr(1) : desc.page);
   } else {
     if (!desc.data_dir.empty()) {
@@ -185,6 +193,7 @@ gboolean GtkApp::on_draw(GtkWidget*, cairo_t*, gpointer data) {
   if (w->first_frame_pending) {
     w->first_frame_pending = false;
     w->app->observe("drawn", {{"label", w->label}});
+    if (w->label == config::kMainWindowLabel) ilk_kare().geldi();
   }
   return FALSE;
 }
@@ -193,6 +202,7 @@ void GtkApp::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointe
   auto* w = static_cast<WebWindow*>(data);
   if (event == WEBKIT_LOAD_COMMITTED) {
     w->listeners.clear();  // a new document: the old page's listeners are gone with it
+    w->app->observe("committed", {{"label", w->label}});
   } else if (event == WEBKIT_LOAD_FINISHED) {
     const char* uri = webkit_web_view_get_uri(view);
     w->app->observe("loaded", {{"label", w->label}, {"uri", uri != nullptr ? uri : ""}});
@@ -433,6 +443,10 @@ int GtkApp::run(const WindowDesc& main_window) {
   WindowDesc desc = main_window;
   desc.page = test_hook::main_page(desc.page);
   test_hook::start(*this);  // a test build observes from the very first window on
+  // The start-up's marks so far, and those to come, reach the observer (the test build's history).
+  baslangic_izlerini_dinle([this](const std::string& step, int64_t at_ns) {
+    observe("step", {{"step", step}, {"at_ns", at_ns}});
+  });
   if (auto made = create_window_here(desc); !made) {
     std::fprintf(stderr, "%s başlatılamadı: %s\n", std::string(config::kProductName).c_str(), made.error().c_str());
     return kFatalStatus;
@@ -444,21 +458,38 @@ int GtkApp::run(const WindowDesc& main_window) {
   };
   const guint term_source = g_unix_signal_add(SIGTERM, on_signal, this);
   const guint int_source = g_unix_signal_add(SIGINT, on_signal, this);
-  // The setup hook runs once the loop is ready, after the configured window exists.
-  post_to_main([this] {
-    if (!setup_hook_) return;
-    if (auto setup = setup_hook_(); !setup) {
-      std::fprintf(stderr, "Failed to setup app: %s\n", setup.error().c_str());
-      exiting_ = true;
-      exit_code_ = kFatalStatus;
-      gtk_main_quit();
-    }
-  });
+  ilk_kare().bekleniyor();
+  // The embedded icon is the default icon of every window, in place before any of them is shown.
+  if (GdkPixbuf* icon = window_icon_.get()) {
+    gtk_window_set_default_icon(icon);
+    g_object_unref(icon);
+  }
+  baslangic_izi("icon");
+  // The setup hook runs beside the loop, on a task of its own, once the configured window exists: the core
+  // is launched at once, and the page is served and drawn without waiting behind the launch's tools. What
+  // the hook needs of the desktop (the tray) it asks the main thread for; the tray waits for the main
+  // window's first frame.
+  if (setup_hook_) {
+    spawn_task([this](std::stop_token) {
+      auto setup = setup_hook_();
+      if (setup) return;
+      // A fatal error: the loop ends with status 101.
+      post_to_main([this, why = setup.error()] {
+        std::fprintf(stderr, "Failed to setup app: %s\n", why.c_str());
+        if (exiting_) return;
+        exiting_ = true;
+        exit_code_ = kFatalStatus;
+        if (loop_running_) gtk_main_quit();
+      });
+    });
+  }
   loop_running_ = true;
   gtk_main();
   loop_running_ = false;
 
   shutting_down().store(true);
+  ilk_kare().geldi();  // a setup still waiting for the frame goes on, finds the loop gone and ends
+  baslangic_izlerini_dinle({});
   g_source_remove(term_source);
   g_source_remove(int_source);
   test_hook::stop();

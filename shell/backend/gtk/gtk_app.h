@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include <condition_variable>
+#include <future>
 #include <list>
 #include <map>
 #include <memory>
@@ -98,6 +99,8 @@ class GtkApp final : public Backend {
   std::unique_ptr<WebContexts> contexts_;
   std::map<std::string, std::unique_ptr<WebWindow>> windows_;
   std::unique_ptr<TrayIcon> tray_;
+  // The default window icon being made (GdkPixbuf, or null), set before the loop runs.
+  std::future<GdkPixbuf*> window_icon_;
 
   CommandHandler command_handler_;
   CloseRequestHandler close_handler_;

@@ -1,13 +1,17 @@
 // The setup hook in its fixed order with the real launcher on the in-memory backend and a virtual clock:
-// the start line first, the core launched or its failure logged, and every later step still taken.
-#include "update/settings.h"
+// the start line first, the core launched or its failure logged, and every later step still taken; with a
+// backend that draws, the tray after the main window's first frame and the core before it.
 #include "app/setup_sequence.h"
+
+#include <thread>
 
 #include "backend/fake/fake_app.h"
 #include "core/core_client.h"
 #include "core/stop.h"
 #include "core/core_fixture.h"
+#include "update/settings.h"
 #include "runtime/clock.h"
+#include "runtime/first_frame.h"
 
 namespace lunvar {
 namespace {
@@ -34,6 +38,7 @@ class SetupSequence : public ::testing::Test {
     ASSERT_TRUE(app->create_window(WindowDesc{.label = "main", .visible = false}).ok());
   }
   void TearDown() override {
+    ilk_kare().sifirla();
     cekirdegi_durdur(*app);
     app->stop_tasks();
     testing_only::gunluk_sifirla();
@@ -125,6 +130,26 @@ TEST_F(SetupSequence, WithoutALogFolderEveryLineStillReachesStandardError) {
   EXPECT_EQ(lines[0], kBaslangic);
   EXPECT_EQ(lines[1], "[lunvar] çekirdek başlatılamadı: " + core_missing_error());
   EXPECT_TRUE(app->tray().has_value());
+}
+
+TEST_F(SetupSequence, WithAFrameToComeTheCoreStartsAtOnceAndTheTrayWaitsForIt) {
+  CORE_SIM_GEREKLI();
+  cekirdek_kopyala(tmp.path() / "bin");
+  ilk_kare().bekleniyor();  // as the desktop backend says before its loop
+  Status done = err("not run");
+  std::thread setup([&] { done = kurulum(*app); });
+  // Before the frame: the core launched and answering, the safety net, the watchdog and the UYAP watcher
+  // waiting on the clock, and no tray yet.
+  ASSERT_TRUE(bekle([&] { return slot() != nullptr; }));
+  ASSERT_TRUE(bekle([] { return core_health().ok(); }));
+  ASSERT_TRUE(clock.wait_for_sleepers(3));
+  EXPECT_FALSE(app->tray().has_value());
+  // The frame: the tray is built and the hook ends well.
+  ilk_kare().geldi();
+  setup.join();
+  EXPECT_TRUE(done.ok());
+  ASSERT_TRUE(app->tray().has_value());
+  EXPECT_EQ(app->tray()->tooltip, "Morvena Lunvar");
 }
 
 }  // namespace
