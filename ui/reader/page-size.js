@@ -1,8 +1,16 @@
   // ---------------------------------------------------------------------------------------------------
   // The real click and the page-size step.
 
+  // The one way the reader presses anything: never once a stop was asked for, never an element the safety
+  // gate refuses.
   function gercekTikla(el) {
-    if (!el) return false;
+    if (!el || durdur || !_guvenliMi(el)) return false;
+    return _tiklamaOlaylari(el);
+  }
+
+  // The events of a mouse click, as the portal's widgets expect them. Callers other than `gercekTikla`
+  // press only what is not an action (an option of an open select list).
+  function _tiklamaOlaylari(el) {
     try {
       var w = (el.ownerDocument && el.ownerDocument.defaultView) || window;
       var kutu = el.getBoundingClientRect();
