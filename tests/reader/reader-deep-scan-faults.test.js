@@ -5,7 +5,7 @@
 // browser's fake clock, stopped; the test moves it.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { readerPage, komutla, until } = require('./helpers/reader.js');
+const { readerPage, komutla } = require('./helpers/reader.js');
 const { okuyucuOrtami } = require('./helpers/suite.js');
 
 const ortam = okuyucuOrtami({ mod: 'cekim' });
