@@ -7,6 +7,7 @@ const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const { readerPage, komutla } = require('./helpers/reader.js');
 const { okuyucuOrtami } = require('./helpers/suite.js');
+const { suret: ortakSuret, sonDerinRaporu } = require('./derin-ortak.js');
 
 const ortam = okuyucuOrtami({ mod: 'cekim' });
 
@@ -19,20 +20,9 @@ async function ac(dosyalar) {
     { waitUntil: 'domcontentloaded' });
 }
 
-// Moves page time on until the test holds, in steps that leave the core's answers time to arrive.
-async function suret(kosul, { adim = 500, azami = 300000, aciklama = 'koşul' } = {}) {
-  for (let gecen = 0; gecen <= azami; gecen += adim) {
-    const v = await kosul();
-    if (v) return v;
-    await ortam.page.clock.runFor(adim);
-  }
-  throw new Error(`Sayfa zamanı ${azami} ms ilerledi, beklenen olmadı: ${aciklama}`);
-}
-
-const derinRaporu = () => {
-  const r = ortam.core.isSonuclari('derin');
-  return r.length ? r[r.length - 1].govde.sonuc : null;
-};
+// Page time moves in half-second steps: the core's answers arrive in between.
+const suret = (kosul, secenek = {}) => ortakSuret(ortam.page, kosul, { adim: 500, azami: 300000, ...secenek });
+const derinRaporu = () => sonDerinRaporu(ortam.core);
 const iz = () => ortam.page.evaluate(() => ({ basilan: window.iz.basilan, acilan: window.iz.acilan,
   kapanan: window.iz.kapanan, acik: window.iz.acikSayisi() }));
 
