@@ -228,14 +228,35 @@
     return !!(d && _metinNorm(d).indexOf('sorgulaniyor') >= 0);
   }
 
-  // The rows of the result grid: only what is on screen outside every window. The grids of the windows
-  // a deep scan closed stay in the page, and their rows are no answer to this query.
+  // The rows matching a selector that are on screen outside every window: a row has boxes when it is
+  // drawn, and whether its grid sits in a window is asked once per grid. The grids of the windows a deep
+  // scan closed stay in the page, and their rows are no answer to the query.
+  function _ekrandakiSatirlar(secici) {
+    var sonuc = [];
+    var kaplar = [];
+    var kapEkranda = [];
+    var hepsi = document.querySelectorAll(secici);
+    for (var i = 0; i < hepsi.length; i++) {
+      var satir = hepsi[i];
+      if (satir.getClientRects().length === 0) continue;
+      var kap = satir.closest('.dx-datagrid, table') || satir;
+      var k = kaplar.indexOf(kap);
+      if (k < 0) {
+        kaplar.push(kap);
+        kapEkranda.push(!kap.closest(MODAL_SECICILER));
+        k = kaplar.length - 1;
+      }
+      if (kapEkranda[k]) sonuc.push(satir);
+    }
+    return sonuc;
+  }
+
+  // The rows of the result grid (else of a plain table).
   function _izgaraSatirlari() {
-    var satirlar = gorunurAdaylar(document, IZGARA_SATIRI).filter(_ekranda);
+    var satirlar = _ekrandakiSatirlar(IZGARA_SATIRI);
     if (satirlar.length) return satirlar;
-    return gorunurAdaylar(document, 'table tbody tr').filter(function (s) {
-      return !s.classList.contains('dx-header-row') && !s.classList.contains('dx-freespace-row') &&
-        !s.classList.contains('dx-data-row') && _ekranda(s);
+    return _ekrandakiSatirlar('table tbody tr').filter(function (s) {
+      return !s.classList.contains('dx-header-row') && !s.classList.contains('dx-freespace-row');
     });
   }
 
@@ -306,7 +327,7 @@
       var calisiyor = !!(d && (_metinNorm(d).indexOf('sorgulaniyor') >= 0 || d.classList.contains('dx-state-disabled')));
       var cark = carkDonuyorMu();
       if (calisiyor || cark) basladi = true;
-      var sayi = gorunurAdaylar(document, IZGARA_SATIRI).filter(_ekranda).length;
+      var sayi = _ekrandakiSatirlar(IZGARA_SATIRI).length;
       if (cark) ayni = 0;
       else if (sayi === oncekiSayi) ayni++;
       else ayni = 0;
