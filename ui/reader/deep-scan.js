@@ -272,9 +272,9 @@
   }
 
   // Closes a window the tour left behind (one that opened after its row was given up on) before the
-  // next row: a window that stays would make every following row read the wrong case.
-  async function _artakalaniKapat(baslangicta) {
-    var artik = acikModal();
+  // next row: a window that stays would make every following row read the wrong case. `artik` is the
+  // window open now, if any.
+  async function _artakalaniKapat(artik, baslangicta) {
     if (!artik || artik === baslangicta) return KAPANDI;
     modalKapat(artik);
     return _kapanmayiBekle(artik, KAPANMA_SINIRI);
@@ -373,9 +373,12 @@
     for (var n = 0; n < secilen.length && !durdur; n++) {
       var sira = n + 1;
       var hedef = secilen[n];
-      var artakalan = await _artakalaniKapat(baslangicta);
+      // The window open before the click: the lawyer's, or none once a left-over one is closed.
+      var onceki = acikModal();
+      var artakalan = await _artakalaniKapat(onceki, baslangicta);
       if (artakalan === KAPANIRKEN_DURDU) break;
       if (artakalan === KAPANMADI) { _kapanmadiHatasi(sonuc, sira); break; }
+      if (onceki !== baslangicta) onceki = acikModal();
       // Row elements go stale whenever a window closes: the row is found again by its case.
       var tazeListe = _dosyaListesi();
       var taze = tazeListe && hedef.esas ? _tazeSatir(tazeListe, hedef) : null;
@@ -385,7 +388,6 @@
         sonuc.hatalar.push('satır ' + sira + ': görüntüle düğmesi bulunamadı, atlandı');
         continue;
       }
-      var onceki = acikModal();
       durum('Derin tarama: ' + sira + '/' + secilen.length + ' dosya…');
       if (!(await carkiBekle(CARK_MUTLAK_TAVAN))) { _mesgulHatasi(sonuc, sira); break; }
       // The spinner wait ends on a stop too: nothing is pressed after it.
@@ -437,7 +439,7 @@
       await bekle(SATIR_ARASI);
     }
     // A window that opened late for the last row goes too.
-    if (!durdur && (await _artakalaniKapat(baslangicta)) === KAPANMADI) _kapanmadiHatasi(sonuc, secilen.length);
+    if (!durdur && (await _artakalaniKapat(acikModal(), baslangicta)) === KAPANMADI) _kapanmadiHatasi(sonuc, secilen.length);
     sonuc.durduruldu = durdur;
     return sonuc;
   }
