@@ -180,7 +180,7 @@ test('filing form: unsigned package, missing pieces and a file path that leaves 
   });
   await ac('/form.html');
   await komutla(ortam.page, ortam.core, { evrak_paket: '../p2' });
-  const beklenen = "Form kısmen dolduruldu (eksik: birim, dosya). Kontrol edip GÖNDER'e siz basın." +
+  const beklenen = "Form kısmen dolduruldu (eksik: birim, evrakTuru, dosya). Kontrol edip GÖNDER'e siz basın." +
     ` ⚠ BU EVRAK E-İMZASIZ hazırlandı (${uzunHata.slice(0, 120)}) — göndermeden ÖNCE portalda kendiniz imzalayın.`;
   await until(async () => (await durumMetni(ortam.page)) === beklenen, { aciklama: 'kısmi form' });
   assert.equal(ortam.core.cagrilar('/uyap/evrak/..%2Fp2/talimat').length, 1, 'the package id stays one path segment');

@@ -7,6 +7,7 @@ const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const { readerPage, komutla, ilerle } = require('./helpers/reader.js');
 const { okuyucuOrtami } = require('./helpers/suite.js');
+const { suret: ortakSuret, sonDerinRaporu } = require('./derin-ortak.js');
 
 const ortam = okuyucuOrtami({ mod: 'cekim' });
 
@@ -18,20 +19,8 @@ async function ac(sorgu) {
   }
 }
 
-// Moves page time on until the test holds, in steps the widgets' timers can follow.
-async function suret(kosul, { adim = 1000, azami = 400000, aciklama = 'koşul' } = {}) {
-  for (let gecen = 0; gecen <= azami; gecen += adim) {
-    const v = await kosul();
-    if (v) return v;
-    await ortam.page.clock.runFor(adim);
-  }
-  throw new Error(`Sayfa zamanı ${azami} ms ilerledi, beklenen olmadı: ${aciklama}`);
-}
-
-const derinRaporu = () => {
-  const r = ortam.core.isSonuclari('derin');
-  return r.length ? r[r.length - 1].govde.sonuc : null;
-};
+const suret = (kosul, secenek) => ortakSuret(ortam.page, kosul, secenek);
+const derinRaporu = () => sonDerinRaporu(ortam.core);
 
 // The parties the core received, by case number.
 function tarafSayilari() {

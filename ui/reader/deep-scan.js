@@ -20,8 +20,12 @@
   var SATIR_ARASI = 400;
   var BASLIK_KESIMI = 80;
   var HATA_LISTESI = 5;
-  var DETAY_TERCIH = /(goruntule|goster|detay|incele|dosyayi ac|dosya ac|pencere gorunumu|fa eye|bi eye|fa search|fa folder open|icon eye|glyphicon eye)/;
-  var DETAY_YEDEK = /kart gorunumu/;
+  // View markers are whole words: "Dosya İnceleme Talebi" and "Dosya Açma Talebi" hold "incele" and
+  // "dosya ac" inside longer words, and a marker text that names a request is no view button at all.
+  var DETAY_TERCIH = new RegExp('(^|\\s)(goruntule|goster|detay|detaylar|detayi|incele|dosyayi ac|dosya ac|' +
+    'pencere gorunumu|fa eye|bi eye|fa search|fa folder open|icon eye|glyphicon eye)(?=\\s|$)');
+  var DETAY_YEDEK = /(^|\s)kart gorunumu(?=\s|$)/;
+  var TALEP_ISARETI = /(^|\s)(talep|taleb|istem|basvur)/;
   var DETAY_ADAYI = 'button,a,i[onclick],span[onclick],img[onclick],' +
     ".dx-button,[role='button'],div[title],span[title],i[title],[aria-label]";
 
@@ -66,6 +70,7 @@
         var el = adaylar[i];
         if (!_guvenliMi(el)) continue;
         var isaret = _isaretMetni(el);
+        if (TALEP_ISARETI.test(isaret)) continue;
         if (DETAY_TERCIH.test(isaret)) return el;
         if (!yedek && DETAY_YEDEK.test(isaret)) yedek = el;
       }
@@ -88,29 +93,52 @@
     return null;
   }
 
-  // The case number of each row, read from the same canonical rows the sync sends.
-  function _esasOkuyucu(tablo) {
+  // A case is its court and its number: numbers repeat across courts, and a sorted list shows the same
+  // number at two courts side by side. Read from the same canonical rows the sync sends.
+  function _kimlikOkuyucu(tablo) {
     var basliklar = headersFor(tablo);
     var alanlar = mapHeaders(basliklar);
-    return function (el) { return _esasOf(rowToObject(alanlar, _satirHucreleri(el), basliklar).esasNo); };
+    return function (el) {
+      var satir = rowToObject(alanlar, _satirHucreleri(el), basliklar);
+      return { esas: _esasOf(satir.esasNo), birim: normalize(satir.birim) };
+    };
   }
 
-  // The list's rows with their case numbers and places.
+  // Whether two courts can be the same one: equal, or one named in full inside the other (a window title
+  // may add to the list's name). An unknown court matches any.
+  function _ayniBirim(a, b) {
+    if (!a || !b) return true;
+    return a === b || (' ' + a + ' ').indexOf(' ' + b + ' ') >= 0 || (' ' + b + ' ').indexOf(' ' + a + ' ') >= 0;
+  }
+
+  function _ayniDosya(a, b) {
+    return a.esas === b.esas && _ayniBirim(a.birim, b.birim);
+  }
+
+  // The case a window shows, in the list's terms.
+  function _pencereKimligi(modal) {
+    var b = modalBaglam(modal);
+    return { esas: _esasOf(b.esasNo), birim: normalize(b.birim) };
+  }
+
+  // The list's rows with their cases and places.
   function _listeSatirlari(tablo) {
-    var esasi = _esasOkuyucu(tablo);
+    var kimligi = _kimlikOkuyucu(tablo);
     return govdeRowsFor(tablo).map(function (el, sira) {
-      return { el: el, esas: esasi(el), sira: sira };
+      var k = kimligi(el);
+      return { el: el, esas: k.esas, birim: k.birim, sira: sira };
     });
   }
 
   // The redrawn list's row for a case: the row at the case's old place when it still shows that case (a
   // closed window leaves the list in its order), else the first row showing it. Reading one row rather
   // than the whole list keeps each step of a long tour short.
-  function _tazeSatir(tablo, esas, sira) {
-    var esasi = _esasOkuyucu(tablo);
+  function _tazeSatir(tablo, hedef) {
+    var kimligi = _kimlikOkuyucu(tablo);
     var satirlar = govdeRowsFor(tablo);
-    if (sira < satirlar.length && esasi(satirlar[sira]) === esas) return satirlar[sira];
-    for (var i = 0; i < satirlar.length; i++) if (esasi(satirlar[i]) === esas) return satirlar[i];
+    var sira = hedef.sira;
+    if (sira < satirlar.length && _ayniDosya(kimligi(satirlar[sira]), hedef)) return satirlar[sira];
+    for (var i = 0; i < satirlar.length; i++) if (_ayniDosya(kimligi(satirlar[i]), hedef)) return satirlar[i];
     return null;
   }
 
@@ -134,16 +162,16 @@
   }
 
   // Waits for the window of the row just clicked: a window that is not the one open before the click and
-  // does not show the previous case. The elapsed time counts on every poll, so a spinner that never stops
-  // ends the wait at the absolute cap.
-  async function _pencereBekle(onceki, oncekiEsas, yumusak) {
+  // does not show the previous case (court and number). The elapsed time counts on every poll, so a
+  // spinner that never stops ends the wait at the absolute cap.
+  async function _pencereBekle(onceki, oncekiDosya, yumusak) {
     var gecen = 0;
     for (;;) {
       if (durdur) return { modal: null, tavan: false };
       var m = acikModal();
       if (m && m !== onceki) {
-        var esas = modalBaglam(m).esasNo;
-        if (!esas || !oncekiEsas || esas !== oncekiEsas) return { modal: m, tavan: false };
+        var kimlik = _pencereKimligi(m);
+        if (!kimlik.esas || !oncekiDosya || !_ayniDosya(kimlik, oncekiDosya)) return { modal: m, tavan: false };
       }
       var cark = carkDonuyorMu();
       if (!cark && gecen >= yumusak) return { modal: null, tavan: false };
@@ -153,18 +181,22 @@
     }
   }
 
+  var KAPANDI = 'kapandi';
+  var KAPANMADI = 'kapanmadi';
+  var KAPANIRKEN_DURDU = 'durdu';
+
   // Waits for the window to go: closed when no window is open, or another one is. Escape is sent once,
-  // never into a busy portal.
+  // never into a busy portal. A stop ends the wait as a stop, not as a window that would not close.
   async function _kapanmayiBekle(modal, sinir) {
     var gecen = 0;
     var escGitti = false;
     for (;;) {
       var acik = acikModal();
-      if (!acik || acik !== modal) return true;
-      if (durdur) return false;
+      if (!acik || acik !== modal) return KAPANDI;
+      if (durdur) return KAPANIRKEN_DURDU;
       var cark = carkDonuyorMu();
-      if (!cark && gecen >= sinir) return false;
-      if (gecen >= Math.max(sinir, CARK_MUTLAK_TAVAN)) return false;
+      if (!cark && gecen >= sinir) return KAPANMADI;
+      if (gecen >= Math.max(sinir, CARK_MUTLAK_TAVAN)) return KAPANMADI;
       if (!escGitti && !cark && gecen >= ESC_GECIKMESI) {
         escGitti = true;
         _escGonder(modal.ownerDocument || document);
@@ -197,12 +229,15 @@
         await bekle(bekleme);
         guncel = acikModal() || guncel;
       }
+      // The portal allows this query once in ten minutes: never pressed once a stop was asked for.
+      if (durdur) break;
       var sorgula = _pencereSorgulaDugmesi(guncel);
       if (sorgula && gercekTikla(sorgula)) {
         await carkiBekle(bekleme);
         await bekle(bekleme);
         guncel = acikModal() || guncel;
       }
+      if (durdur) break;
       var s = await senkron([tur], { kapsam: guncel });
       for (var k = 0; k < s.length; k++) sonuclar.push(s[k]);
     }
@@ -219,10 +254,85 @@
     return s;
   }
 
+  // The rows asked for: each requested number (one string is a list of one) in the requested order, with
+  // every row of the list that shows it — the same number at two courts is two cases — and the numbers
+  // not in the list apart.
+  function _istenenSatirlar(esaslar, satirlar, bulunamayan) {
+    var liste = typeof esaslar === 'string' ? [esaslar] : esaslar;
+    if (!Array.isArray(liste)) return satirlar.slice();
+    var secilen = [];
+    liste.map(function (e) { return typeof e === 'string' || typeof e === 'number' ? String(e).trim() : ''; })
+      .filter(Boolean).forEach(function (istenen) {
+        var aranan = _esasOf(istenen) || istenen;
+        var bulunan = satirlar.filter(function (r) { return r.esas === aranan; });
+        if (!bulunan.length) bulunamayan.push(istenen);
+        bulunan.forEach(function (r) { if (secilen.indexOf(r) < 0) secilen.push(r); });
+      });
+    return secilen;
+  }
+
+  // Closes a window the tour left behind (one that opened after its row was given up on) before the
+  // next row: a window that stays would make every following row read the wrong case. `artik` is the
+  // window open now, if any.
+  async function _artakalaniKapat(artik, baslangicta) {
+    if (!artik || artik === baslangicta) return KAPANDI;
+    modalKapat(artik);
+    return _kapanmayiBekle(artik, KAPANMA_SINIRI);
+  }
+
+  // A row given up on may still get its window: the portal answers late. Watched for another soft limit
+  // and closed when it comes, so that it is not taken for the next row's window or left over it.
+  async function _gecPencereyiKapat(onceki, sinir) {
+    for (var gecen = 0; gecen < sinir && !durdur; gecen += PENCERE_YOKLAMA) {
+      var m = acikModal();
+      if (m && m !== onceki) {
+        modalKapat(m);
+        return _kapanmayiBekle(m, KAPANMA_SINIRI);
+      }
+      await bekle(PENCERE_YOKLAMA);
+    }
+    return durdur ? KAPANIRKEN_DURDU : KAPANDI;
+  }
+
+  function _kapanmadiHatasi(sonuc, sira) {
+    sonuc.hatalar.push('satır ' + sira + ': detay penceresi kapanmadı, tarama durduruldu');
+    durdur = true;
+  }
+
+  function _mesgulHatasi(sonuc, sira) {
+    sonuc.hatalar.push('satır ' + sira + ': portal ' + Math.round(CARK_MUTLAK_TAVAN / 1000) +
+      ' sn boyunca meşgul kaldı, tarama durduruldu');
+    durdur = true;
+  }
+
+  // A window's grid read short (its pager counts more rows than it showed) is carried like the sync
+  // carries it: in the report, the errors and the status line.
+  function _pencereEksigi(sonuc, sira, hedef, k) {
+    if (!(k.eksik > 0)) return;
+    sonuc.eksik += k.eksik;
+    sonuc.eksikler.push({ satir: sira, esasNo: hedef.esas, kind: k.kind, okunan: k.okunan, toplam: k.toplam, eksik: k.eksik });
+    sonuc.hatalar.push('satır ' + sira + ' · ' + k.kind + ': ' + k.okunan + '/' + k.toplam + ' okundu (' + k.eksik + ' eksik)');
+  }
+
+  async function _evrakOku(sonuc, sira, sinir) {
+    try {
+      var ev = await evrakIndir({ sinir: sinir });
+      if (ev && ev.ok) {
+        sonuc.evrak += Number(ev.indirilen) || 0;
+        (ev.hatalar || []).slice(0, 2).forEach(function (h) { sonuc.hatalar.push('satır ' + sira + ' · evrak: ' + h); });
+      } else if (ev) {
+        sonuc.hatalar.push('satır ' + sira + ' · evrak: ' + (ev.error || 'başarısız'));
+      }
+    } catch (e) {
+      sonuc.hatalar.push('satır ' + sira + ' · evrak: ' + _hataMetni(e));
+    }
+  }
+
   async function derinTara(secenek) {
     var s = _derinSecenekleri(secenek);
     var toplam = { taraflar: 0, safahat: 0, tahsilatlar: 0, evraklar: 0, hesap: 0 };
-    var sonuc = { ok: true, dosya: 0, toplam: toplam, evrak: 0, bulunamayan: [], hatalar: [], durduruldu: false, sayfalama: null };
+    var sonuc = { ok: true, dosya: 0, toplam: toplam, evrak: 0, bulunamayan: [], hatalar: [], durduruldu: false,
+      sayfalama: null, eksik: 0, eksikler: [] };
     try { await tumunuGosterVeBekle(null); } catch (e) { /* read what is there */ }
 
     var liste = null;
@@ -232,7 +342,7 @@
     }
     if (!liste) {
       return { ok: false, error: 'Dosya listesi bulunamadı (' + _tani() + ')', dosya: 0, toplam: toplam, evrak: 0,
-        bulunamayan: [], hatalar: [], durduruldu: durdur, sayfalama: null };
+        bulunamayan: [], hatalar: [], durduruldu: durdur, sayfalama: null, eksik: 0, eksikler: [] };
     }
     SON_TABLO.dosyalar = liste;
     var satirlar = _listeSatirlari(liste);
@@ -241,20 +351,7 @@
       dusukGuven: rapor.dusukGuven, uyari: rapor.uyari };
 
     var limit = Math.max(1, Math.min(Math.floor(Number(s.limit)) || 0, DERIN_AZAMI));
-    var secilen = [];
-    if (Array.isArray(s.esaslar)) {
-      s.esaslar.map(function (e) { return String(e === null || e === undefined ? '' : e).trim(); })
-        .filter(Boolean).forEach(function (istenen) {
-          var aranan = _esasOf(istenen) || istenen;
-          var bulunan = null;
-          for (var i = 0; i < satirlar.length; i++) if (satirlar[i].esas === aranan) { bulunan = satirlar[i]; break; }
-          if (bulunan) secilen.push(bulunan);
-          else sonuc.bulunamayan.push(istenen);
-        });
-    } else {
-      secilen = satirlar.slice();
-    }
-    secilen = secilen.slice(0, limit);
+    var secilen = _istenenSatirlar(s.esaslar, satirlar, sonuc.bulunamayan).slice(0, limit);
 
     if (rapor.eksik > 0) sonuc.hatalar.push('liste eksik okundu: ' + rapor.uyari);
     if (sonuc.bulunamayan.length) {
@@ -268,55 +365,59 @@
       : MODAL_TURLERI;
     var yumusak = Math.max(Number(s.bekleme) || 0, PENCERE_ASGARI);
     var okumaBeklemesi = Math.max(600, Math.min(Number(s.bekleme) || 1200, 3000));
-    var oncekiEsas = '';
+    var evrakSiniri = Math.floor(Number(s.evrak) || 0);
+    // A window open before the tour is the lawyer's: it is never closed by the tour.
+    var baslangicta = acikModal();
+    var oncekiDosya = null;
 
-    for (var n = 0; n < secilen.length; n++) {
-      if (durdur) break;
+    for (var n = 0; n < secilen.length && !durdur; n++) {
       var sira = n + 1;
       var hedef = secilen[n];
-      // Row elements go stale whenever a window closes: the row is found again by its case number.
+      // The window open before the click: the lawyer's, or none once a left-over one is closed.
+      var onceki = acikModal();
+      var artakalan = await _artakalaniKapat(onceki, baslangicta);
+      if (artakalan === KAPANIRKEN_DURDU) break;
+      if (artakalan === KAPANMADI) { _kapanmadiHatasi(sonuc, sira); break; }
+      if (onceki !== baslangicta) onceki = acikModal();
+      // Row elements go stale whenever a window closes: the row is found again by its case.
       var tazeListe = _dosyaListesi();
-      var taze = tazeListe && hedef.esas ? _tazeSatir(tazeListe, hedef.esas, hedef.sira) : null;
-      if (taze) hedef = { el: taze, esas: hedef.esas, sira: hedef.sira };
+      var taze = tazeListe && hedef.esas ? _tazeSatir(tazeListe, hedef) : null;
+      if (taze) hedef = { el: taze, esas: hedef.esas, birim: hedef.birim, sira: hedef.sira };
       var dugme = detayDugmesi(hedef.el);
       if (!dugme) {
         sonuc.hatalar.push('satır ' + sira + ': görüntüle düğmesi bulunamadı, atlandı');
         continue;
       }
-      var onceki = acikModal();
       durum('Derin tarama: ' + sira + '/' + secilen.length + ' dosya…');
-      if (!(await carkiBekle(CARK_MUTLAK_TAVAN))) {
-        sonuc.hatalar.push('satır ' + sira + ': portal ' + Math.round(CARK_MUTLAK_TAVAN / 1000) +
-          ' sn boyunca meşgul kaldı, tarama durduruldu');
-        durdur = true;
-        break;
-      }
+      if (!(await carkiBekle(CARK_MUTLAK_TAVAN))) { _mesgulHatasi(sonuc, sira); break; }
+      // The spinner wait ends on a stop too: nothing is pressed after it.
+      if (durdur) break;
       if (!gercekTikla(dugme)) {
         sonuc.hatalar.push('satır ' + sira + ': açılamadı');
         continue;
       }
-      var bekleme = await _pencereBekle(onceki, oncekiEsas, yumusak);
+      var bekleme = await _pencereBekle(onceki, oncekiDosya, yumusak);
       var modal = bekleme.modal;
       if (!modal) {
-        if (bekleme.tavan) {
-          sonuc.hatalar.push('satır ' + sira + ': portal ' + Math.round(CARK_MUTLAK_TAVAN / 1000) +
-            ' sn boyunca meşgul kaldı, tarama durduruldu');
-          durdur = true;
-          break;
-        }
+        if (bekleme.tavan) { _mesgulHatasi(sonuc, sira); break; }
         if (durdur) break;
         sonuc.hatalar.push('satır ' + sira + ': detay açılmadı');
+        var gec = await _gecPencereyiKapat(onceki, yumusak);
+        if (gec === KAPANIRKEN_DURDU) break;
+        if (gec === KAPANMADI) { _kapanmadiHatasi(sonuc, sira); break; }
         continue;
       }
-      var pencereEsas = _esasOf(modalBaglam(modal).esasNo);
-      if (hedef.esas && pencereEsas && pencereEsas !== hedef.esas) {
-        sonuc.hatalar.push('satır ' + sira + ': açılan dosya (' + pencereEsas + ') beklenenden (' + hedef.esas +
+      var pencere = _pencereKimligi(modal);
+      if (hedef.esas && pencere.esas && !_ayniDosya(pencere, hedef)) {
+        sonuc.hatalar.push('satır ' + sira + ': açılan dosya (' + pencere.esas + ') beklenenden (' + hedef.esas +
           ') farklı, atlandı');
         modalKapat(modal);
-        await _kapanmayiBekle(modal, YANLIS_PENCERE_SINIRI);
+        var yanlis = await _kapanmayiBekle(modal, YANLIS_PENCERE_SINIRI);
+        if (yanlis === KAPANIRKEN_DURDU) break;
+        if (yanlis === KAPANMADI) { _kapanmadiHatasi(sonuc, sira); break; }
         continue;
       }
-      oncekiEsas = pencereEsas || hedef.esas || oncekiEsas;
+      oncekiDosya = pencere.esas ? pencere : hedef.esas ? hedef : oncekiDosya;
       sonuc.dosya++;
       var okunan = await pencereTurleriniOku(modal, okumaBeklemesi, turler);
       okunan.forEach(function (k) {
@@ -325,32 +426,20 @@
         } else {
           sonuc.hatalar.push('satır ' + sira + ' · ' + k.kind + ': ' + (k.error || 'aktarılamadı'));
         }
+        _pencereEksigi(sonuc, sira, hedef, k);
       });
-      var evrakSiniri = Math.floor(Number(s.evrak) || 0);
       // The document download is a section of its own; without it a case's documents are left alone.
-      if (evrakSiniri > 0 && !durdur && typeof evrakIndir === 'function') {
-        try {
-          var ev = await evrakIndir({ sinir: evrakSiniri });
-          if (ev && ev.ok) {
-            sonuc.evrak += Number(ev.indirilen) || 0;
-            (ev.hatalar || []).slice(0, 2).forEach(function (h) { sonuc.hatalar.push('satır ' + sira + ' · evrak: ' + h); });
-          } else if (ev) {
-            sonuc.hatalar.push('satır ' + sira + ' · evrak: ' + (ev.error || 'başarısız'));
-          }
-        } catch (e) {
-          sonuc.hatalar.push('satır ' + sira + ' · evrak: ' + _hataMetni(e));
-        }
-      }
+      if (evrakSiniri > 0 && !durdur && typeof evrakIndir === 'function') await _evrakOku(sonuc, sira, evrakSiniri);
+      if (durdur) break;
       var kapanacak = acikModal() || modal;
       modalKapat(kapanacak);
-      if (!(await _kapanmayiBekle(kapanacak, KAPANMA_SINIRI))) {
-        if (durdur && !acikModal()) break;
-        sonuc.hatalar.push('satır ' + sira + ': detay penceresi kapanmadı, tarama durduruldu');
-        durdur = true;
-        break;
-      }
+      var kapanis = await _kapanmayiBekle(kapanacak, KAPANMA_SINIRI);
+      if (kapanis === KAPANIRKEN_DURDU) break;
+      if (kapanis === KAPANMADI) { _kapanmadiHatasi(sonuc, sira); break; }
       await bekle(SATIR_ARASI);
     }
+    // A window that opened late for the last row goes too.
+    if (!durdur && (await _artakalaniKapat(acikModal(), baslangicta)) === KAPANMADI) _kapanmadiHatasi(sonuc, secilen.length);
     sonuc.durduruldu = durdur;
     return sonuc;
   }
@@ -363,6 +452,7 @@
     if (r.hatalar.length) metin += ' · ' + r.hatalar.length + ' uyarı';
     var sf = r.sayfalama;
     if (sf && sf.eksik > 0) metin += ' · ⚠ listede ' + sf.eksik + ' dosya okunamadı (' + sf.okunan + '/' + sf.toplam + ')';
+    if (r.eksik > 0) metin += ' · ⚠ pencerelerde ' + r.eksik + ' kayıt okunamadı';
     return metin;
   }
 
@@ -370,7 +460,7 @@
     return isYurut('derin', async function () {
       var r = await derinTara(secenek);
       durum(_derinDurumu(r));
-      if (r.ok && r.sayfalama && r.sayfalama.eksik > 0) _cubukRengi('#fef3c7', '#b45309');
+      if (r.ok && ((r.sayfalama && r.sayfalama.eksik > 0) || r.eksik > 0)) _cubukRengi('#fef3c7', '#b45309');
       return r;
     }, 'Derin tarama…');
   }

@@ -1,5 +1,5 @@
   // ---------------------------------------------------------------------------------------------------
-  // The detail window, its tabs and the click safety gate.
+  // The detail window and its tabs.
 
   var MODAL_SECICILER = ".modal.show,.modal.in,.modal[style*='display: block'],.modal[style*='display:block']," +
     "[role='dialog'],.ui-dialog,.p-dialog,.ui-widget-overlay + div,dialog[open]," +
@@ -14,11 +14,6 @@
   var MODAL_ESIK = 2;
   var RE_ESAS = /(20\d{2})\s*\/\s*(\d{1,6})/;
   var RE_BIRIM = /(mahkemesi|mudurlugu|dairesi|baskanligi|hakimligi|savciligi|bassavciligi|komisyonu|noterligi)/;
-  // Forbidden verbs as stems: Turkish inflects them ("Silinsin", "silme", "Gönderilsin", "kaydedilsin"),
-  // so a stem matches a word that starts with it. "tahsil" only as a whole word: "Tahsilat" is a tab to
-  // read, "Tahsil Et" a button to refuse.
-  var YASAK_FIIL = new RegExp('(^|\\s)(?:(?:sil|kaldir|gonder|iptal|onayla|imzala|ode|reddet|vazgec|olustur|' +
-    'kaydet|kayded|talep|haciz|hacz|satis|yenile|tebligat cikar|dosyayi kapat)[a-z0-9]*|tahsil(?=\\s|$))');
   var BASLIK_ADAYI = '.dx-popup-title .dx-toolbar-label, .dx-popup-title, .dx-toolbar-label,' +
     'h1,h2,h3,h4,.modal-title,.ui-dialog-title,.p-dialog-title';
   var SEKME_BAGLANTISI = ".nav-tabs a,.nav a,[role='tab'],li > a,.ui-tabs-anchor,.p-tabview-nav a,.dx-tab";
@@ -173,7 +168,9 @@
       if (bilgi) {
         var ilk = tableToObjects(bilgi)[0];
         if (ilk && (ilk.esasNo || ilk.birim)) {
-          baglam.esasNo = ilk.esasNo || '';
+          // The information table may space the number out ("2025 / 1487"); the list writes "2025/1487".
+          var m0 = RE_ESAS.exec(String(ilk.esasNo || ''));
+          baglam.esasNo = m0 ? m0[1] + '/' + m0[2] : ilk.esasNo || '';
           baglam.birim = (ilk.birim || '').slice(0, BIRIM_AZAMI);
         }
       }
@@ -200,40 +197,6 @@
       }
     } catch (e) { /* an empty context */ }
     return baglam;
-  }
-
-  // What the lawyer sees: the grid's tabs carry their title twice in the markup (one copy is a hidden
-  // width helper), so plain text content would glue "Sil" into "SilSil".
-  function _gorunenMetin(el) {
-    var s = typeof el.innerText === 'string' ? el.innerText : '';
-    return s || el.textContent || '';
-  }
-
-  // Every text piece of the element as its own word, so that no markup can hide a word by gluing it to
-  // its neighbour.
-  function _parcaMetni(el) {
-    var parcalar = [];
-    var d = el.ownerDocument;
-    var gezgin = d.createTreeWalker(el, 4 /* text nodes */);
-    for (var n = gezgin.nextNode(); n; n = gezgin.nextNode()) parcalar.push(n.nodeValue);
-    return parcalar.join(' ');
-  }
-
-  function _guvenliMi(el) {
-    try {
-      if (!el) return false;
-      var deger = typeof el.value === 'string' ? el.value : el.getAttribute('value') || '';
-      var parcalar = [_gorunenMetin(el), _parcaMetni(el), el.getAttribute('title') || '',
-        el.getAttribute('aria-label') || '', deger];
-      if (YASAK_FIIL.test(' ' + normalize(parcalar.join(' ')) + ' ')) return false;
-      var tipAttr = (el.getAttribute('type') || '').toLowerCase();
-      if (tipAttr === 'submit' || tipAttr === 'reset') return false;
-      // A button without a type inside a form submits that form.
-      if (el.tagName === 'BUTTON' && !el.hasAttribute('type') && el.form) return false;
-      return true;
-    } catch (e) {
-      return false;
-    }
   }
 
   function _sekmeMi(el) {
@@ -326,20 +289,22 @@
       // The frame of a grid pop-up sits around its content: its title-bar button is in the wrapper.
       var kok = modal.closest('.dx-overlay-content') || modal;
       var secili = kok.querySelectorAll(KAPAT_SECICI);
+      // A control the safety gate refuses ("Notu Sil" drawn as a close icon) is passed over, not pressed.
       for (var i = 0; i < secili.length; i++) {
-        if (gorunurMu(secili[i]) && _kapatMetniOlabilir(secili[i])) return secili[i];
+        if (gorunurMu(secili[i]) && _kapatMetniOlabilir(secili[i]) && _guvenliMi(secili[i])) return secili[i];
       }
       var dugmeler = kok.querySelectorAll(KAPAT_DUGMESI);
       for (var j = 0; j < dugmeler.length; j++) {
         var d = dugmeler[j];
-        if (!gorunurMu(d)) continue;
+        if (!gorunurMu(d) || !_guvenliMi(d)) continue;
         var etiket = d.getAttribute('aria-label') || d.getAttribute('title') || '';
         var ikonlu = d.querySelector(KAPAT_IKONU) && !normalize(_gorunenMetin(d));
         if (ikonlu || _kapatMetniMi(etiket) || _kapatMetniMi(_gorunenMetin(d))) return d;
       }
       var baglantilar = kok.querySelectorAll('a');
       for (var k = 0; k < baglantilar.length; k++) {
-        if (gorunurMu(baglantilar[k]) && _kapatMetniMi(_gorunenMetin(baglantilar[k]))) return baglantilar[k];
+        var b = baglantilar[k];
+        if (gorunurMu(b) && _kapatMetniMi(_gorunenMetin(b)) && _guvenliMi(b)) return b;
       }
     } catch (e) { /* none */ }
     return null;
@@ -359,8 +324,9 @@
     } catch (e) { /* the page cannot take our event */ }
   }
 
+  // After a stop the window is left to the lawyer: nothing is pressed, no key is sent.
   function modalKapat(modal) {
-    if (!modal) return;
+    if (!modal || durdur) return;
     var dugme = kapatDugmesi(modal);
     if (dugme && gercekTikla(dugme)) return;
     _escGonder(modal.ownerDocument || document);

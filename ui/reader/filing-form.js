@@ -12,11 +12,12 @@
 
   function _etiketleBul(ipuclari) {
     var liste = Array.isArray(ipuclari) ? ipuclari : typeof ipuclari === 'string' ? [ipuclari] : [];
-    liste = liste.filter(function (i) { return typeof i === 'string' && i; });
+    // Turkish capitals fold as the lawyer reads them: "YARGI BİRİMİ" is the hint "yargı birimi".
+    liste = liste.filter(function (i) { return typeof i === 'string' && normalize(i); }).map(normalize);
     if (!liste.length) return null;
     var etiketler = document.querySelectorAll('label');
     for (var i = 0; i < etiketler.length; i++) {
-      var metin = (etiketler[i].textContent || '').toLowerCase().replace(/\s+/g, ' ');
+      var metin = normalize(etiketler[i].textContent);
       if (!liste.some(function (ip) { return metin.indexOf(ip) >= 0; })) continue;
       var hedef = null;
       var icin = etiketler[i].getAttribute('for');
@@ -27,18 +28,30 @@
     return null;
   }
 
+  // The option meant by a value: the one that reads exactly like it, else the only one that holds it as
+  // whole words ("2. İş Mahkemesi" is not inside "12. İş Mahkemesi"); several such, or none: no option.
+  function _secenekSirasi(alan, deger) {
+    var aranan = normalize(deger);
+    if (!aranan) return -1;
+    var kapsayan = [];
+    for (var i = 0; i < alan.options.length; i++) {
+      var metin = normalize(alan.options[i].text);
+      if (metin === aranan) return i;
+      if ((' ' + metin + ' ').indexOf(' ' + aranan + ' ') >= 0) kapsayan.push(i);
+    }
+    return kapsayan.length === 1 ? kapsayan[0] : -1;
+  }
+
+  // Writes a field; false when there is no field or, for a select, no option for the value (the field
+  // is then reported missing and left as it was).
   function _degerYaz(alan, deger) {
     if (!alan || deger === undefined || deger === null) return false;
     try {
       var metin = String(deger);
       if (alan.tagName === 'SELECT') {
-        var aranan = metin.toLowerCase();
-        for (var i = 0; i < alan.options.length; i++) {
-          if ((alan.options[i].text || '').toLowerCase().indexOf(aranan) >= 0) {
-            alan.selectedIndex = i;
-            break;
-          }
-        }
+        var sira = _secenekSirasi(alan, metin);
+        if (sira < 0) return false;
+        alan.selectedIndex = sira;
       } else {
         alan.value = metin;
       }

@@ -28,18 +28,29 @@
     return typeof tur === 'string' && Object.prototype.hasOwnProperty.call(TUR_KURALI, tur) ? TUR_KURALI[tur] : null;
   }
 
+  // The table a calibrated selector names, searched only where the kind can be: a window kind inside the
+  // open window (none open, none found), any other kind among what is on screen. A closed pop-up stays in
+  // the page with its grids, and its rows are another case's.
+  function _seciciTablosu(secici, kural, modal) {
+    if (!secici) return null;
+    var pencereTuru = kural.pencere || (kural.sekme.length > 0 && !!modal);
+    if (pencereTuru && !modal) return null;
+    try {
+      var adaylar = pencereTuru ? modal.querySelectorAll(secici) : gorunurAdaylar(document, secici);
+      for (var i = 0; i < adaylar.length; i++) {
+        var el = adaylar[i];
+        if (!gorunurMu(el)) continue;
+        var aday = el.tagName === 'TABLE' ? el : el.querySelector('table');
+        if (aday && govdeRowsFor(aday).length) return aday;
+      }
+    } catch (e) { /* invalid selector: heuristics */ }
+    return null;
+  }
+
   function extract(tur) {
     var kural = turKurali(tur) || BILINMEYEN_TUR;
-    var tablo = null;
-    var secici = SELECTORS[tur];
-    if (secici) {
-      try {
-        var el = document.querySelector(secici);
-        var aday = el && (el.tagName === 'TABLE' ? el : el.querySelector('table'));
-        if (aday && govdeRowsFor(aday).length) tablo = aday;
-      } catch (e) { /* invalid selector: heuristics */ }
-    }
     var modal = acikModal();
+    var tablo = _seciciTablosu(SELECTORS[tur], kural, modal);
     var baglam = modal ? modalBaglam(modal) : null;
     var panelVar = false;
     if (!tablo && kural.sekme.length && modal) {

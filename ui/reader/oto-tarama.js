@@ -184,7 +184,7 @@
       await _listeyiKapat(kutu);
       return false;
     }
-    gercekTikla(secenek);
+    _secenegeTikla(secenek);
     for (var k = 1; k <= SECENEK_DENEME && !durdur; k++) {
       await bekle(SECENEK_ARALIGI);
       if (normalize(_mevcutDeger(kutu)) === hedef || secenek.classList.contains('dx-list-item-selected')) return true;
@@ -196,12 +196,27 @@
     return false;
   }
 
+  // The screen's own query button: on screen and outside every window (a case window has a "Sorgula" of
+  // its own, and a closed one keeps it in the page).
+  function _ekranda(el) {
+    return gorunurMu(el) && !el.closest(MODAL_SECICILER);
+  }
+
+  // An option of an open select list only chooses a value, and its text is a court's or a type's name
+  // ("Satış Memurluğu"), not an action: it is pressed without the word test of the gate, but only while
+  // no stop was asked for and only as an item of the list that is open now.
+  function _secenegeTikla(secenek) {
+    var liste = _acikListe();
+    if (durdur || !liste || !liste.contains(secenek) || !secenek.matches('.dx-list-item')) return false;
+    return _tiklamaOlaylari(secenek);
+  }
+
   function _otoSorguDugmesi() {
     var adaylar = document.querySelectorAll(SORGULA_ADAYI);
     for (var i = 0; i < adaylar.length; i++) {
       var d = adaylar[i];
       var metin = _metinNorm(d) || normalize(d.value);
-      if ((metin === 'sorgula' || metin === 'sorgulaniyor') && _guvenliMi(d)) return d;
+      if ((metin === 'sorgula' || metin === 'sorgulaniyor') && _ekranda(d) && _guvenliMi(d)) return d;
     }
     return null;
   }
@@ -213,10 +228,34 @@
     return !!(d && _metinNorm(d).indexOf('sorgulaniyor') >= 0);
   }
 
+  // The rows matching a selector that are on screen outside every window: a row has boxes when it is
+  // drawn, and whether its grid sits in a window is asked once per grid. The grids of the windows a deep
+  // scan closed stay in the page, and their rows are no answer to the query.
+  function _ekrandakiSatirlar(secici) {
+    var sonuc = [];
+    var kaplar = [];
+    var kapEkranda = [];
+    var hepsi = document.querySelectorAll(secici);
+    for (var i = 0; i < hepsi.length; i++) {
+      var satir = hepsi[i];
+      if (satir.getClientRects().length === 0) continue;
+      var kap = satir.closest('.dx-datagrid, table') || satir;
+      var k = kaplar.indexOf(kap);
+      if (k < 0) {
+        kaplar.push(kap);
+        kapEkranda.push(!kap.closest(MODAL_SECICILER));
+        k = kaplar.length - 1;
+      }
+      if (kapEkranda[k]) sonuc.push(satir);
+    }
+    return sonuc;
+  }
+
+  // The rows of the result grid (else of a plain table).
   function _izgaraSatirlari() {
-    var satirlar = document.querySelectorAll(IZGARA_SATIRI);
-    if (satirlar.length) return Array.prototype.slice.call(satirlar);
-    return Array.prototype.filter.call(document.querySelectorAll('table tbody tr'), function (s) {
+    var satirlar = _ekrandakiSatirlar(IZGARA_SATIRI);
+    if (satirlar.length) return satirlar;
+    return _ekrandakiSatirlar('table tbody tr').filter(function (s) {
       return !s.classList.contains('dx-header-row') && !s.classList.contains('dx-freespace-row');
     });
   }
@@ -288,7 +327,7 @@
       var calisiyor = !!(d && (_metinNorm(d).indexOf('sorgulaniyor') >= 0 || d.classList.contains('dx-state-disabled')));
       var cark = carkDonuyorMu();
       if (calisiyor || cark) basladi = true;
-      var sayi = document.querySelectorAll(IZGARA_SATIRI).length;
+      var sayi = _ekrandakiSatirlar(IZGARA_SATIRI).length;
       if (cark) ayni = 0;
       else if (sayi === oncekiSayi) ayni++;
       else ayni = 0;
@@ -366,11 +405,31 @@
       ' menuOrnek=[' + ornek.join(' | ') + ']';
   }
 
+  var DURDURMA_KOMUTU = 'durdurma komutu';
+
+  // The inner deep scan's outcome belongs to this report: its totals add up, its errors and its failure
+  // are listed under the combination, and a stop it decided on (a busy portal, a window that would not
+  // close) is the scan's reason for stopping.
+  function _derinSonucunuTasi(rapor, ad, r) {
+    if (!r) return;
+    var d = rapor.derin || (rapor.derin = { dosya: 0, toplam: {}, evrak: 0, eksik: 0 });
+    d.dosya += Number(r.dosya) || 0;
+    d.evrak += Number(r.evrak) || 0;
+    d.eksik += Number(r.eksik) || 0;
+    _anahtarlar(r.toplam || {}).forEach(function (k) { d.toplam[k] = (d.toplam[k] || 0) + (Number(r.toplam[k]) || 0); });
+    if (!r.ok) rapor.hatalar.push(ad + ' · derin: ' + (r.error || 'başarısız'));
+    (r.hatalar || []).forEach(function (h) { rapor.hatalar.push(ad + ' · derin: ' + h); });
+    if (r.durduruldu && !rapor.durdurmaNedeni) {
+      var neden = (r.hatalar || []).filter(function (h) { return /tarama durduruldu$/.test(h); })[0];
+      if (neden) rapor.durdurmaNedeni = ad + ' · derin: ' + neden;
+    }
+  }
+
   async function otomatikTarama(secenek) {
     var s = {};
     Object.keys(OTO_VARSAYILAN).forEach(function (k) { s[k] = OTO_VARSAYILAN[k]; });
     Object.keys(secenek || {}).forEach(function (k) { if (secenek[k] !== undefined) s[k] = secenek[k]; });
-    var rapor = { ok: true, kombinasyon: 0, okunan: 0, kayit: 0, turler: [], hatalar: [] };
+    var rapor = { ok: true, kombinasyon: 0, okunan: 0, kayit: 0, turler: [], hatalar: [], derin: null, durdurmaNedeni: null };
     function basarisiz(hata) {
       rapor.ok = false;
       rapor.error = hata;
@@ -431,6 +490,7 @@
           rapor.hatalar.push(ad + ': ' + sonuc.neden + (sonuc.mesaj ? ' (' + sonuc.mesaj + ')' : ''));
           if (sonuc.carkGorunur || sonuc.mesgul) {
             rapor.hatalar.push(ad + ': ' + MESGUL_METNI);
+            if (!rapor.durdurmaNedeni) rapor.durdurmaNedeni = ad + ': ' + MESGUL_METNI;
             durdur = true;
           }
         } else if (sonuc.bayatIzgara) {
@@ -443,7 +503,7 @@
           turRaporu.okunan += Number(ilk.read) || 0;
           rapor.okunan += Number(ilk.read) || 0;
           rapor.kayit += Number(ilk.saved) || 0;
-          if (s.derin && !durdur) await derinTara({ limit: DERIN_OTO_SINIRI, bekleme: s.bekleme, evrak: s.evrak });
+          if (s.derin && !durdur) _derinSonucunuTasi(rapor, ad, await derinTara({ limit: DERIN_OTO_SINIRI, bekleme: s.bekleme, evrak: s.evrak }));
         }
         if (!durdur) await uyapBekle(s.bekleme);
       }
@@ -454,13 +514,16 @@
   function calistirOto(secenek) {
     return isYurut('oto_tarama', async function () {
       var rapor = await otomatikTarama(secenek || {});
+      rapor.durduruldu = durdur;
+      if (durdur && !rapor.durdurmaNedeni) rapor.durdurmaNedeni = DURDURMA_KOMUTU;
       if (rapor.ok) {
         durum(rapor.kombinasyon + ' sorgu · ' + rapor.okunan + ' dosya okundu · ' + rapor.kayit + ' kaydedildi' +
-          (rapor.hatalar.length ? ' · ' + rapor.hatalar.length + ' uyarı' : ''));
+          (rapor.derin ? ' · ' + rapor.derin.dosya + ' dosya derin tarandı' : '') +
+          (rapor.hatalar.length ? ' · ' + rapor.hatalar.length + ' uyarı' : '') +
+          (rapor.durduruldu ? ' · durduruldu: ' + rapor.durdurmaNedeni : ''));
       } else {
         durum('Otomatik tarama: ' + (rapor.error || 'başarısız'));
       }
-      rapor.durduruldu = durdur;
       return rapor;
     }, 'Otomatik tarama…');
   }

@@ -1,8 +1,16 @@
   // ---------------------------------------------------------------------------------------------------
   // The real click and the page-size step.
 
+  // The one way the reader presses anything: never once a stop was asked for, never an element the safety
+  // gate refuses.
   function gercekTikla(el) {
-    if (!el) return false;
+    if (!el || durdur || !_guvenliMi(el)) return false;
+    return _tiklamaOlaylari(el);
+  }
+
+  // The events of a mouse click, as the portal's widgets expect them. Callers other than `gercekTikla`
+  // press only what is not an action (an option of an open select list).
+  function _tiklamaOlaylari(el) {
     try {
       var w = (el.ownerDocument && el.ownerDocument.defaultView) || window;
       var kutu = el.getBoundingClientRect();
@@ -42,16 +50,16 @@
   }
 
   var TUMU_METNI = { tumu: true, hepsi: true, all: true };
-  var SAYFA_SECIMI = "select[name$='_length']";
+  // The page-size controls themselves, never a form field that merely looks like one ("sayfaSayisi" 1–50,
+  // "kayitYili" 2020–2025): the list library's length box (its older markup by name, its newer one by its
+  // wrapper and id) and, below, the grid's pager.
+  var SAYFA_SECIMI = "select[name$='_length'], .dataTables_length select, .dt-length select, select[id^='dt-length-']";
 
   function _secenekPuani(ham, metin) {
     if (parseInt(ham, 10) === -1 || TUMU_METNI[normalize(metin)]) return Infinity;
     var n = parseInt(ham, 10);
     return isNaN(n) ? -Infinity : n;
   }
-
-  // A plain select that picks a list's page size: named for it, and offering only numbers and "all".
-  var DUZ_SAYFA_ADI = /(length|size|boyut|sayfa|limit|adet|kayit|perpage|per-page)/i;
 
   function _secimPuanlari(sec) {
     var enIyi = null;
@@ -63,19 +71,6 @@
       if (enIyi === null || puan > enIyiPuan) { enIyi = o; enIyiPuan = puan; }
     }
     return enIyi;
-  }
-
-  function _duzSayfaSecimiMi(sec) {
-    var ad = (sec.getAttribute('name') || '') + ' ' + (sec.id || '') + ' ' + _sinifMetni(sec);
-    if (!DUZ_SAYFA_ADI.test(ad) || sec.options.length < 2) return false;
-    var sayi = 0;
-    for (var j = 0; j < sec.options.length; j++) {
-      var o = sec.options[j];
-      var ham = (o.hasAttribute('value') ? o.getAttribute('value') : o.text).trim();
-      if (/^-?[0-9]+$/.test(ham) && /^[0-9]+$/.test(o.text.trim())) sayi++;
-      else if (!(parseInt(ham, 10) === -1 || TUMU_METNI[normalize(o.text)])) return false;
-    }
-    return sayi >= 2;
   }
 
   function _seciminiYukselt(sec, sonuc) {
@@ -91,18 +86,12 @@
     _olayTetikle(sec, 'change');
   }
 
-  // Every pager under the root: the list library's length select (else a plain page-size select) and
-  // the grid pagers, each on its own. A pager that is not on screen belongs to a closed window: untouched.
+  // Every pager under the root: the list library's length selects and the grid pagers, each on its own. A
+  // pager that is not on screen belongs to a closed window: untouched.
   function tumunuGoster(kok) {
     var sonuc = { bulundu: false, degistirildi: false, secilen: null };
     if (!kok || !kok.querySelectorAll) return sonuc;
-    var secimler = Array.prototype.slice.call(kok.querySelectorAll(SAYFA_SECIMI));
-    if (!secimler.length) secimler = Array.prototype.slice.call(kok.querySelectorAll('.dataTables_length select'));
-    if (!secimler.length) {
-      secimler = Array.prototype.filter.call(kok.querySelectorAll('select'), function (s) {
-        return !s.closest('.dx-datagrid') && _duzSayfaSecimiMi(s);
-      });
-    }
+    var secimler = kok.querySelectorAll(SAYFA_SECIMI);
     for (var i = 0; i < secimler.length; i++) {
       sonuc.bulundu = true;
       _seciminiYukselt(secimler[i], sonuc);
@@ -307,7 +296,7 @@
     var rapor = sayimDogrula(okunan, ayrinti.toplam, ayrinti.dusukGuven);
     var secici = false;
     try {
-      secici = !!(tablo && tablo.ownerDocument.querySelector(SAYFA_SECIMI + ', .dataTables_length select'));
+      secici = !!(tablo && tablo.ownerDocument.querySelector(SAYFA_SECIMI));
     } catch (e) { /* detached */ }
     if (rapor.eksik > 0 && !secici) {
       rapor.uyari += ' — sayfa boyutu seçicisi bulunamadı, listeyi elle "Tümü" yapın';

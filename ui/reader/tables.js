@@ -3,8 +3,13 @@
 
   var TR_HARF = { 'ı': 'i', 'ş': 's', 'ğ': 'g', 'ü': 'u', 'ö': 'o', 'ç': 'c' };
 
+  var BIRLESEN_ISARET = /[\u0300-\u036f]/g;
+
   function normalize(metin) {
     var s = metin === undefined || metin === null ? '' : String(metin);
+    // Letters written as a base and a combining mark ("I" + dot above) count as the letter they make; a
+    // mark left over is dropped rather than splitting its word.
+    if (typeof s.normalize === 'function') s = s.normalize('NFC').replace(BIRLESEN_ISARET, '');
     s = s.replace(/İ/g, 'i').replace(/I/g, 'ı').toLowerCase();
     s = s.replace(/[ışğüöç]/g, function (h) { return TR_HARF[h]; });
     return s.replace(/[^a-z0-9 ]+/g, ' ').replace(/\s+/g, ' ').trim();
