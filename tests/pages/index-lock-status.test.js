@@ -394,7 +394,7 @@ test('the second-lawyer box of another card goes; the one for this card stays', 
     if (eski) eski.remove();
     const k = document.createElement('div');
     k.id = 'ikinciKutu';
-    k.setAttribute('data-seri', s);
+    k.setAttribute('data-kimlik', _kartKimligi('CN=Mehmet Kaya', s));
     document.getElementById('acErr').after(k);
   }, seri);
   await o.page.evaluate(() => {

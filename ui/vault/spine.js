@@ -18,6 +18,11 @@ const KART_SURE_MS = 120000;
 // Card endpoints wait for a PIN pad, a helper process or Adalet E-imza: two minutes.
 const KART_UCU = /^\/eimza5975\/(unlock|kasa-kur|kasa-bagla|giris-imza|escrow-kurtar)/;
 const ZAMAN_ASIMI_METNI = 'Çekirdek yanıt vermiyor (başlatılıyor olabilir)';
+// A request that never reached the core: the browser's own text would be English and say nothing useful.
+const ULASILAMADI_METNI = 'Güvenlik çekirdeğine ulaşılamadı.';
+const ULASILAMADI_PIN_METNI = "Güvenlik çekirdeğine ulaşılamadı; PIN gönderilmedi.";
+// Requests that carry the card PIN: the card endpoints, the export and the deletion.
+const PIN_UCU = /^\/(eimza5975\/(unlock|kasa-kur|kasa-bagla|giris-imza|escrow-kurtar)|kasa\/(tam-yedek|sil)(\?|$))/;
 const GECERSIZ_YANIT_METNI = 'Çekirdek geçersiz yanıt verdi';
 
 // At the 3-second pace: quiet for about 30 s, alarming only after about 3 minutes (the first start
@@ -37,7 +42,8 @@ window._pencerePasif = false;    // unlocked in a non-local web mode
 window._geriYukleGoster = false; // the lawyer opened the lost-card block
 window._aktifProfil = 'varsayilan'; // the vault this window shows
 window._sonKartKasasi = null;    // the last card-to-vault answer
-window._kartIslemi = false;      // a card request (PIN on its way) is in flight
+window._kartIslemi = false;      // a card request (PIN on its way) is in flight: one at a time
+const KART_ISLEMI_SURUYOR_METNI = 'Kart işlemi sürüyor; bitince tekrar deneyin.';
 window._zorlaSecim = '';         // the card chosen by "Bu kart benim — yine de dene"
 window._eimzaGerekli = false;    // the vault needs the e-signature path (e-mail + SMS block)
 window._eimzaGerekliKaynak = ''; // who set it: '' (the core said so) or 'kurtarma' (the evaluation)
@@ -158,7 +164,7 @@ async function j(path, opts) {
   } catch (e) {
     clearTimeout(zaman);
     if (iptal.signal.aborted) throw new Error(ZAMAN_ASIMI_METNI);
-    throw new Error(e && e.message ? e.message : String(e));
+    throw _ulasilamadi(path);
   }
   // The time-out runs on through the body: a core that sends its head and stalls is given up too.
   let govde;
@@ -201,6 +207,30 @@ async function j(path, opts) {
     throw hata;
   }
   return veri;
+}
+
+/* The error of a request the core never answered (refused, reset, no network). */
+function _ulasilamadi(path) {
+  const hata = new Error(PIN_UCU.test(path) ? ULASILAMADI_PIN_METNI : ULASILAMADI_METNI);
+  hata.ulasilamadi = true;
+  return hata;
+}
+
+/* ----- Secret fields ----- */
+/* Every PIN and password field carries data-gizli. A secret lives in the page only while the lawyer is
+   on its screen: all are emptied on every screen change and every vault switch, and each feature empties
+   its own after the request that used it. Only a secret being typed (a shown, enabled field with text)
+   holds back what would disturb the lawyer, such as following the inserted card. */
+function _gizliAlanlar() {
+  return Array.prototype.slice.call(document.querySelectorAll('input[data-gizli]'));
+}
+function _gizliBosalt() {
+  _gizliAlanlar().forEach(function (el) { if (el.value) el.value = ''; });
+}
+function _gizliYaziliyor() {
+  return _gizliAlanlar().some(function (el) {
+    return !el.disabled && el.value !== '' && el.getClientRects().length > 0;
+  });
 }
 
 /* ----- One request of a kind at a time ----- */
@@ -246,8 +276,9 @@ function goster(id) {
   if (id === 'opened') sekmeSec('kasa');
   goster._son = id;
   if (id) goster._ilkCizildi = true;
-  // Hand-opened blocks collapse on every screen change.
+  // Hand-opened blocks collapse on every screen change, and no secret outlives its screen.
   window._geriYukleGoster = false;
+  _gizliBosalt();
   _kancalariCalistir('ekran', id, onceki);
 }
 goster._son = undefined;
@@ -422,6 +453,7 @@ function _profilDegisti(ad) {
   window._eimzaGerekli = false;
   window._eimzaGerekliKaynak = '';
   goster._son = undefined;
+  _gizliBosalt();
   _kancalariCalistir('profil', ad);
 }
 
