@@ -3,7 +3,7 @@
 // warning, the fast poll while Adalet E-imza must be closed, and the card record.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { sayfaTezgahi, KOPUK } = require('./harness.js');
+const { sayfaTezgahi, KOPUK, ASILI } = require('./harness.js');
 
 const tezgah = sayfaTezgahi();
 before(() => tezgah.baslat());
@@ -281,6 +281,21 @@ test('strict vault: the PIN field opens within a second of closing Adalet E-imza
   const sayi = o.cekirdek.istekleri('GET', '/eimza5975/adalet-durum').length;
   await o.ilerle(1000);
   assert.equal(o.cekirdek.istekleri('GET', '/eimza5975/adalet-durum').length, sayi);
+  await o.kapat();
+});
+
+test('strict vault: with a slow core the fast poll still has one request out at a time', async () => {
+  const o = await tezgah.ac({ durum: { ...V2, dogrudan_neden: 'ADALET_ACIK' } });
+  o.cekirdek.ayarla('GET /eimza5975/adalet-durum', ASILI);
+  // Each request waits out its 4 s time-out; the cycles meanwhile keep asking for the poll.
+  for (let i = 0; i < 12; i++) {
+    await o.ilerle(1000);
+    const bekleyen = await o.deger(() => window.__bekleyenIstekler());
+    const acik = o.cekirdek.istekleri('GET', '/eimza5975/adalet-durum').filter((r) => bekleyen.includes(r.sira));
+    assert.ok(acik.length <= 1, `${acik.length} poll requests at once at ${i + 1} s`);
+  }
+  // Over 12 s: requests at 1 s, 6 s and 11 s (4 s time-out, then 1 s pause), never two at once.
+  assert.equal(o.cekirdek.istekleri('GET', '/eimza5975/adalet-durum').length, 3);
   await o.kapat();
 });
 

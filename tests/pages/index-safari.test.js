@@ -4,7 +4,7 @@
 // rule that an idle refresh cycle writes nothing with the version line and the Safari card shown.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { sayfaTezgahi, ASILI, KOPUK } = require('./harness.js');
+const { sayfaTezgahi, ASILI, KOPUK, bekletilen } = require('./harness.js');
 
 const tezgah = sayfaTezgahi();
 before(() => tezgah.baslat());
@@ -201,9 +201,54 @@ test('an idle refresh cycle writes nothing with the version line drawn and the S
     if (d.sekme) await o.page.click(`[data-sekme="${d.sekme}"]`);
     if (d.onar) await o.page.click('#onarBtn');
     await o.cevrim(4); // the repair button's 10 s are over before counting
-    if (d.saglik.yerel_https) assert.equal(await o.gorunurMu('safariSerit') || await o.gorunurMu('safariKart') || d.sekme === 'kasa', true, d.ad);
+    // The Safari card is drawn by its feature (shown when its tab is), the strip only while trust is known missing.
+    if (d.saglik.yerel_https) {
+      assert.equal(await o.deger(() => document.getElementById('safariKart').style.display), 'block', d.ad);
+      assert.equal(await o.gorunurMu('safariSerit'), d.durum.guvenli === false, d.ad);
+    }
     assert.notEqual(await o.metin('surumSatir'), '', `${d.ad}: the version line is drawn`);
     assert.deepEqual(await mutasyonlar(o, 20), [], d.ad);
   }
+  await o.kapat();
+});
+
+test('status reads go one at a time: a read from before the approval never brings the strip back', async () => {
+  const KAPALI = { platform_destekli: true, guvenli: false };
+  const GUVENLI = { platform_destekli: true, guvenli: true, kalan_gun: 800 };
+  let guvenli = false;
+  const eski = bekletilen();
+  let bekletildi = false;
+  const o = await tezgah.ac({
+    saglik: ACIK_TLS,
+    hazirla: (c) => {
+      c.ayarla('GET /yerel-https/durum', () => {
+        if (guvenli) return GUVENLI;
+        if (bekletildi) return eski;
+        return KAPALI;
+      });
+      c.ayarla('POST /yerel-https/guven', () => { guvenli = true; return { guvenli: true }; });
+    },
+  });
+  assert.equal(await o.gorunurMu('safariSerit'), true);
+  // A read goes out and the core is slow with it.
+  bekletildi = true;
+  await o.cevrim();
+  // Meanwhile the lawyer approves; the read after the approval waits for the slow one.
+  await o.page.click('#safariSeritBtn');
+  await o.sakin();
+  assert.equal(await o.metin('safariSonuc'), 'Safari bağlantısı etkinleştirildi.');
+  eski.birak(KAPALI);
+  await o.sakin();
+  assert.equal(await o.gorunurMu('safariSerit'), false, 'the newest answer is the one shown');
+  await o.kapat();
+});
+
+test('when health stops naming the local TLS service, the card and the strip go', async () => {
+  const o = await tezgah.ac({ saglik: ACIK_TLS, hazirla: (c) => c.ayarla('GET /yerel-https/durum', { platform_destekli: true, guvenli: false }) });
+  await o.page.click('[data-sekme="yedek"]');
+  assert.deepEqual([await o.gorunurMu('safariSerit'), await o.gorunurMu('safariKart')], [true, true]);
+  o.cekirdek.saglik({ unlocked: true });
+  await o.cevrim();
+  assert.deepEqual([await o.gorunurMu('safariSerit'), await o.gorunurMu('safariKart')], [false, false]);
   await o.kapat();
 });

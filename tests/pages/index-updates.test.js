@@ -199,8 +199,31 @@ test('update event: odd payloads are read calmly', async () => {
 });
 
 test('without a bridge offering events nothing is subscribed and the page still runs', async () => {
-  const o = await tezgah.ac({ saglik: { unlocked: true }, kopru: false });
+  // The bridge has no event part at load; one that turns up later is never subscribed to.
+  const o = await tezgah.ac({
+    saglik: { unlocked: true },
+    betik: () => { if (window.__KABUK__) delete window.__KABUK__.event; },
+  });
   assert.equal(await o.metin('stat'), 'Kasa açık');
+  await o.deger(() => {
+    window.__dinlemeler = [];
+    window.__KABUK__.event = { listen(ad) { window.__dinlemeler.push(ad); return Promise.resolve(() => {}); } };
+  });
+  await o.cevrim(3);
+  assert.deepEqual(await o.deger(() => window.__dinlemeler), []);
+  assert.equal(await o.metin('stat'), 'Kasa açık');
+  await o.kapat();
+});
+
+test('a version mismatch asks the shell about a foreign core once per pair of versions', async () => {
+  const o = await tezgah.ac({ betik: kopruEki, kopru: { surum: { deger: '1.3.0' }, yabanci_cekirdek: { deger: null } }, durum: DIREKT_KENDI_KART });
+  await o.cevrim(5);
+  assert.equal((await o.kopruCagrilari('yabanci_cekirdek')).length, 1, 'once for 1.3.0 beside 1.2.175');
+  // The core is renewed to another version that still differs: one more question, then none.
+  o.cekirdek.saglik({ version: '1.2.176' });
+  await o.cevrim(5);
+  assert.equal((await o.kopruCagrilari('yabanci_cekirdek')).length, 2);
+  assert.equal(await o.metin('surumSatir'), 'Sürüm uyuşmazlığı — uygulama 1.3.0, çekirdek 1.2.176. Kurulum yarım kalmış olabilir.');
   await o.kapat();
 });
 

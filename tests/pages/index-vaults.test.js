@@ -3,6 +3,7 @@
 // set-up screen, the second-lawyer box and the explicit try of a card the core could not match.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
+const path = require('node:path');
 const { sayfaTezgahi, ASILI, bekletilen } = require('./harness.js');
 
 const tezgah = sayfaTezgahi();
@@ -134,6 +135,21 @@ test('the list: holders, badges, "(bu pencere)", greyed folders with their reaso
   await o.sakin();
   assert.deepEqual(gecisler(o), ['mehmetkaya']);
   assert.ok(await o.deger(() => window._elleGecisZamani > 0), 'a hand switch');
+  await o.kapat();
+});
+
+test('a passive window\'s "Aç" opens once however often it is pressed', async () => {
+  const profiller = [{ profil: 'varsayilan', kurulu: true, acik: true }, { profil: 'mehmetkaya', kurulu: true }];
+  const o = await tezgah.ac({ saglik: { unlocked: true, web_mode: 'standart' }, hazirla: (c) => kasalar(c, { saglik: { unlocked: true, web_mode: 'standart' }, profiller }) });
+  const gecis = bekletilen();
+  o.cekirdek.ayarla('POST /kasa/aktif', gecis);
+  const dugme = '#profilListe [data-profil="mehmetkaya"] button';
+  await o.page.evaluate((d) => { const b = document.querySelector(d); b.click(); b.click(); }, dugme);
+  await o.page.click(dugme, { force: true }).catch(() => {});
+  await o.sakin();
+  gecis.birak({ ok: true });
+  await o.sakin();
+  assert.deepEqual(gecisler(o), ['mehmetkaya']);
   await o.kapat();
 });
 
@@ -413,6 +429,7 @@ test('try anyway: confirmed, it holds through later cycles and the unlock sends 
   await o.cevrim(2);
   assert.deepEqual([await o.etkinMi('epin'), await o.etkinMi('acBtn')], [true, true]);
   assert.equal(await o.metin('zorlaKutu'), 'Ayşe Yılmaz kartıyla denenecek.');
+  await o.page.screenshot({ path: path.join(__dirname, 'artifacts', 'unlock-try-anyway-two-cycles-later.png') });
   o.cekirdek.ayarla('POST /eimza5975/unlock', { ok: true });
   await o.page.fill('#epin', '1234');
   await o.page.click('#acBtn');
