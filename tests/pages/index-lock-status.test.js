@@ -462,7 +462,7 @@ test('an expired bound certificate at 22:09 UTC is dated the next day, whatever 
 test('the expiry warning: hidden for a valid, unknown or unbound certificate, kept through a failed read', async () => {
   const o = await tezgah.ac({ durum: { ...DIREKT, bagli_sahip: undefined, bagli_gecerlilik_sonu: '2024-03-01' } });
   assert.match(await o.metin('sureUyari'), /^E-imza sertifikanızın süresi 01\.03\.2024 tarihinde doldu\./);
-  assert.equal(await o.deger(() => getComputedStyle(document.getElementById('sureUyari')).color), 'rgb(160, 138, 60)');
+  assert.equal(await o.deger(() => getComputedStyle(document.getElementById('sureUyari')).color), 'rgb(125, 106, 37)');
   o.cekirdek.durum(KOPUK);
   await o.cevrim();
   assert.equal(await o.gorunurMu('sureUyari'), true, 'a transient error does not make it blink');

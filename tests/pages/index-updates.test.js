@@ -162,7 +162,7 @@ test('update event: progress on the "Yedek" tab only, then the waiting dot and "
     const s = getComputedStyle(t);
     return { metin: t.textContent, arka: s.backgroundColor, konum: s.position, alt: s.bottom, sol: s.left, sag: s.right, z: s.zIndex, renk: s.color };
   });
-  assert.deepEqual(await toast(), { metin: TOAST_METNI, arka: 'rgb(160, 138, 60)', konum: 'fixed', alt: '12px', sol: '12px', sag: '12px', z: '9999', renk: 'rgb(255, 255, 255)' });
+  assert.deepEqual(await toast(), { metin: TOAST_METNI, arka: 'rgb(125, 106, 37)', konum: 'fixed', alt: '12px', sol: '12px', sag: '12px', z: '9999', renk: 'rgb(255, 255, 255)' });
   await o.ilerle(7999);
   assert.equal((await toast()).metin, TOAST_METNI, 'still there just before 8 s');
   await o.ilerle(1);
@@ -258,7 +258,7 @@ test('version line: the four drawings and the foreign core', async () => {
 
 test('version line: the colours of the grey and amber lines', async () => {
   const o = await tezgah.ac({ betik: kopruEki, kopru: { surum: { deger: '1.3.0' } } });
-  assert.equal(await o.deger(() => getComputedStyle(document.getElementById('surumSatir')).color), 'rgb(160, 138, 60)');
+  assert.equal(await o.deger(() => getComputedStyle(document.getElementById('surumSatir')).color), 'rgb(125, 106, 37)');
   o.cekirdek.saglik({ version: '1.3.0' });
   await o.cevrim();
   assert.equal(await o.deger(() => getComputedStyle(document.getElementById('surumSatir')).color), 'rgb(110, 109, 102)');

@@ -115,7 +115,7 @@ test('the list: holders, badges, "(bu pencere)", greyed folders with their reaso
     ac: s.querySelectorAll('button').length,
   })));
   const YESIL = 'rgb(76, 107, 79)';
-  const GRI = 'rgb(154, 153, 144)';
+  const GRI = 'rgb(107, 106, 99)';
   let o = await tezgah.ac({ saglik: { unlocked: true }, hazirla: (c) => kasalar(c, { saglik: { unlocked: true }, profiller }) });
   assert.equal(await o.gorunurMu('profilKart'), true);
   assert.deepEqual(await satirlar(), [

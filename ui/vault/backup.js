@@ -288,13 +288,25 @@ async function kasaSil() {
 // element first wins.
 function _birKezBagla(id, olay, f) {
   const el = $(id);
-  if (!el || el.dataset.yedekBagli === olay) return;
-  el.dataset.yedekBagli = olay;
+  if (!el) return;
+  const bagli = el.dataset.yedekBagli ? el.dataset.yedekBagli.split(' ') : [];
+  if (bagli.indexOf(olay) >= 0) return;
+  el.dataset.yedekBagli = bagli.concat(olay).join(' ');
   el.addEventListener(olay, f);
+}
+
+function _enterIleBirKez(id, f) {
+  _birKezBagla(id, 'keydown', function (o) {
+    if (o.key === 'Enter') { o.preventDefault(); f(); }
+  });
 }
 
 function _yedekBagla() {
   _birKezBagla('tamYedekBtn', 'click', tamYedekAl);
+  _enterIleBirKez('tamYedekPin', tamYedekAl);
+  _enterIleBirKez('gySifre', geriYukle);
+  _enterIleBirKez('kasaSilYazi', kasaSil);
+  _enterIleBirKez('kasaSilKanit', kasaSil);
   _birKezBagla('gyBtn', 'click', geriYukle);
   _birKezBagla('geriYukleLink', 'click', _geriYukleFormuDegistir);
   _birKezBagla('gyYontem', 'change', _gyYontemDegisti);
@@ -305,6 +317,13 @@ function _yedekBagla() {
 }
 
 sayfaKancasi('yukleme', function () {
+  escapeIleKapat(function () {
+    const blok = $('geriYukleBlok');
+    if (!blok || blok.style.display === 'none') return false;
+    _gorunur(blok, 'none');
+    $('geriYukleLink').focus();
+    return true;
+  });
   _yedekBagla();
   setTimeout(_yedekBagla, GEC_BAGLAMA_MS);
   setInterval(function () { _kanca(_geriYukleKartTazele); }, GERI_YUKLE_KART_ARALIGI_MS);

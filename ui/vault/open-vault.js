@@ -271,6 +271,8 @@ async function _baglaGonder(onay) {
         ? 'Kasanız süresi dolmuş eski sertifikanıza bağlı. Takılı (yenilenen) kartı bağlarsanız eski kart bu kasayı bir daha AÇAMAZ. Devam edilsin mi?'
         : 'Bu kasa daha önce BAŞKA bir e-imza kartına bağlanmış. Takılı kartı bağlarsanız eski kart bu kasayı bir daha AÇAMAZ. Devam edilsin mi?');
       _gorunur($('baglaOnay'), 'block');
+      // The question takes the focus, on its safe answer.
+      $('baglaOnayHayir').focus();
     } else {
       pin.value = '';
       _metin(err, _acmaHataMetni(e));
@@ -317,6 +319,12 @@ sayfaKancasi('yukleme', function () {
   _bagla('baglaOnayEvet', 'click', function () { _baglaGonder(true); });
   _bagla('baglaOnayHayir', 'click', _baglaVazgec);
   _bagla('baglaSonraBtn', 'click', _baglaSonra);
+  escapeIleKapat(function () {
+    if ($('baglaOnay').style.display === 'none') return false;
+    _baglaVazgec();
+    $('bpin').focus();
+    return true;
+  });
 });
 sayfaKancasi('saglik', function () {
   if (_ekranda('opened')) return sikiDurumYaz();

@@ -275,6 +275,7 @@ function goster(id) {
   // A lawyer who locks and reopens lands on the everyday tab; while open, the poll never changes it.
   if (id === 'opened') sekmeSec('kasa');
   goster._son = id;
+  _odakKaybolduysa(id);
   if (id) goster._ilkCizildi = true;
   // Hand-opened blocks collapse on every screen change, and no secret outlives its screen.
   window._geriYukleGoster = false;
@@ -284,9 +285,26 @@ function goster(id) {
 goster._son = undefined;
 goster._ilkCizildi = false;
 
+/* Focus left on a control that a screen change hid goes to the new screen's first usable control, so a
+   keyboard or screen-reader user is never stranded on nothing; on the open screen that is the chosen tab,
+   so that a second Enter after unlocking presses nothing. Focus elsewhere is left alone. */
+const ODAKLANABILIR = 'input:not([type="hidden"]):not([disabled]), select:not([disabled]), button:not([disabled]), a[href], summary';
+function _odakKaybolduysa(id) {
+  const a = document.activeElement;
+  if (a && a !== document.body && a.getClientRects().length > 0) return;
+  const ekran = id ? $(id) : null;
+  if (!ekran) return;
+  const sekme = id === 'opened' ? document.querySelector('[data-sekme].on') : null;
+  if (sekme) { sekme.focus(); return; }
+  const ilk = Array.prototype.find.call(ekran.querySelectorAll(ODAKLANABILIR), function (el) { return el.getClientRects().length > 0; });
+  if (ilk) ilk.focus();
+}
+
 function sekmeSec(ad) {
   document.querySelectorAll('[data-sekme]').forEach(function (t) {
-    _sinifVar(t, 'on', t.getAttribute('data-sekme') === ad);
+    const secili = t.getAttribute('data-sekme') === ad;
+    _sinifVar(t, 'on', secili);
+    if (t.getAttribute('aria-pressed') !== String(secili)) t.setAttribute('aria-pressed', String(secili));
   });
   document.querySelectorAll('[data-panel]').forEach(function (p) {
     _gorunur(p, p.getAttribute('data-panel') === ad ? 'block' : 'none');
@@ -468,11 +486,30 @@ function _enterIle(id, f) {
   });
 }
 
+/* Escape closes what the lawyer opened, innermost first: each feature attaches a closer that returns true
+   when it closed something. An open section closes last, giving the focus back to its summary. */
+const _kapaticilar = [];
+function escapeIleKapat(f) { _kapaticilar.push(f); }
+function _escape(o) {
+  if (o.key !== 'Escape' || o.defaultPrevented) return;
+  for (const f of _kapaticilar) {
+    if (_kanca(f) === true) { o.preventDefault(); return; }
+  }
+  const bolum = document.activeElement && document.activeElement.closest ? document.activeElement.closest('details[open]') : null;
+  if (bolum) {
+    bolum.open = false;
+    const baslik = bolum.querySelector('summary');
+    if (baslik) baslik.focus();
+    o.preventDefault();
+  }
+}
+
 /* Called by the last file of the page, once every feature has attached. */
 function sayfayiBaslat() {
   document.querySelectorAll('[data-sekme]').forEach(function (t) {
     t.addEventListener('click', function () { sekmeSec(t.getAttribute('data-sekme')); });
   });
+  document.addEventListener('keydown', _escape);
   _kancalariCalistir('yukleme');
   refresh();
   setInterval(refresh, YENILEME_MS);

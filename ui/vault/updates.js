@@ -16,7 +16,7 @@ const KURULUM_ADRESI = '@LUNVAR_INSTALLER_ADDRESS@';
 const NOKTA_IPUCU = 'Güncelleme hazır — kasa kilitlenince kurulacak.';
 const GUNCELLEME_HATA_METNI = 'Güncelleme kurulamadı — mevcut sürümle devam ediliyor. Kasanız kilitli kalmış olabilir; ' +
   "kart PIN'inizle yeniden açabilirsiniz.";
-const GUNCELLEME_HATA_RENGI = '#A08A3C';
+const GUNCELLEME_HATA_RENGI = '#7D6A25'; // white text on it reads at 5:1
 const KILITLI_KOPRUSUZ_METNI = 'Güncelleme yalnız uygulama penceresinden denetlenebilir.';
 const YENI_SURUM_METNI = 'Yeni sürüm varsa indirilip kurulacak; uygulama kendiliğinden yeniden açılır.';
 const MAGAZA_YOLU = /windowsapps/i;
@@ -84,6 +84,8 @@ function _guncelNoktasi(acik) {
     _sinifVar(sekme, 'uyari', acik);
     const ipucu = acik ? NOKTA_IPUCU : '';
     if (sekme.title !== ipucu) sekme.title = ipucu;
+    // The dot is seen; a screen reader reads the same hint with the tab's name.
+    _metin($('yedekNoktaMetni'), acik ? ' — ' + NOKTA_IPUCU : '');
   } catch (e) { /* the dot is a hint only */ }
 }
 

@@ -38,11 +38,20 @@ function _elleGecisYap() {
   window._elleGecisZamani = Date.now();
 }
 
-// A switch by the lawyer's hand: refused while a card request runs, before it counts as a hand switch.
-function _elleGec(ad, durumYaz) {
-  if (window._kartIslemi) return Promise.reject(new Error(KART_ISLEMI_SURUYOR_METNI));
+// A switch by the lawyer's hand: one at a time, and refused while a card request runs, before it counts
+// as a hand switch.
+const GECIS_SURUYOR_METNI = 'Kasa geçişi sürüyor.';
+let _elleGecisSuruyor = false;
+async function _elleGec(ad, durumYaz) {
+  if (window._kartIslemi) throw new Error(KART_ISLEMI_SURUYOR_METNI);
+  if (_elleGecisSuruyor) throw new Error(GECIS_SURUYOR_METNI);
+  _elleGecisSuruyor = true;
   _elleGecisYap();
-  return profileGec(ad, durumYaz);
+  try {
+    await profileGec(ad, durumYaz);
+  } finally {
+    _elleGecisSuruyor = false;
+  }
 }
 
 /* ----- Following the inserted card ----- */
