@@ -23,20 +23,22 @@ test('the page finds its core through agent_taban, shows the unlock screen and r
   assert.ok(commands.includes('agent_taban'), `the page asked for its core: ${commands}`);
   const taban = commands.indexOf('agent_taban');
   const hazir = commands.indexOf('hazir');
+  // Whether hazir or the safety net showed the window first depends on how busy the machine is (hazir's own
+  // effect is checked in window.test.js).
   assert.ok(hazir > taban, 'hazir comes after the core address');
-  // Whether hazir or the safety net showed it first depends on how busy the machine is (hazir's own effect
-  // is checked in window.test.js); here the page has revealed a visible window.
-  assert.ok((await shell.window('main')).visible);
 
   // The core beside the shell: a vault that exists and is locked.
   const health = await core('/health');
   assert.equal(health.configured, true);
   assert.equal(health.unlocked, false);
-  const screen = await shell.waitFor(async () => {
+  await shell.waitFor(async () => {
     const r = await shell.evaluate('main', 'return goster._son');
-    return r.ok && r.value === 'unlock' && r.value;
+    return r.ok && r.value === 'unlock';
   }, 'the unlock screen');
-  assert.equal(screen, 'unlock');
+  // The screen the page chose is the one drawn, and only that one.
+  const drawn = await shell.evaluate('main', "return ['setup', 'unlock', 'opened', 'passiveWarn'].filter((id) => document.getElementById(id).style.display === 'block')");
+  assert.ok(drawn.ok, drawn.error);
+  assert.deepEqual(drawn.value, ['unlock']);
 
   // The page's own health requests reached the core from the app origin, with the pair token echoed after.
   const seen = await core('/_sim/kayit?yol=/health');

@@ -12,6 +12,15 @@ const CEKIRDEK_TABANI = 'http://127.0.0.1:8791';
 const BASLANGIC_ZAMANI = new Date('2024-04-01T09:00:00Z');
 const ASILI = Symbol('asili'); // the core never answers this request
 const KOPUK = Symbol('kopuk'); // the connection is refused
+const BEKLET = Symbol('beklet');
+
+// An answer the test releases by hand: the request waits, counted as held on purpose, until
+// `birak(cevap)` gives the answer (anything `ayarla` takes).
+function bekletilen() {
+  let coz;
+  const soz = new Promise((c) => { coz = c; });
+  return { [BEKLET]: soz, birak: (cevap) => coz(cevap) };
+}
 
 // ---- Page server ---------------------------------------------------------------------------------
 
@@ -94,6 +103,11 @@ class SahteCekirdek {
     this.istekler.push(kayit);
     let cevap = this.yanitlar.get(`${kayit.yontem} ${kayit.yol}`);
     if (typeof cevap === 'function') cevap = cevap(kayit);
+    if (cevap && cevap[BEKLET]) {
+      this.asiliSiralar.add(kayit.sira);
+      cevap = await cevap[BEKLET];
+      this.asiliSiralar.delete(kayit.sira);
+    }
     if (cevap === ASILI) {
       this.asililar.push(route);
       this.asiliSiralar.add(kayit.sira);
@@ -320,4 +334,4 @@ function sayfaTezgahi() {
   };
 }
 
-module.exports = { sayfaTezgahi, SahteCekirdek, ASILI, KOPUK, CEKIRDEK_TABANI, BASLANGIC_ZAMANI };
+module.exports = { sayfaTezgahi, SahteCekirdek, ASILI, KOPUK, bekletilen, CEKIRDEK_TABANI, BASLANGIC_ZAMANI };

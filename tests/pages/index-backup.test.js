@@ -104,7 +104,7 @@ test('export: a 409, a time-out and a lost connection leave the form usable with
     { ad: '409', cevap: { durum: 409, govde: { detail: 'Kasa kilitli; yedek için önce kasayı açın.' } }, metin: 'Hata: Kasa kilitli; yedek için önce kasayı açın.' },
     { ad: '500 without detail', cevap: { durum: 500, govde: 'Internal Server Error' }, metin: 'Hata: HTTP 500' },
     { ad: 'time-out after 20 minutes', cevap: ASILI, bekle: 1200000, metin: 'Hata: Çekirdek yanıt vermiyor (başlatılıyor olabilir)' },
-    { ad: 'connection refused', cevap: KOPUK, metin: /^Hata: / },
+    { ad: 'connection refused', cevap: KOPUK, metin: 'Hata: Güvenlik çekirdeğine ulaşılamadı; PIN gönderilmedi.' },
   ];
   const o = await tezgah.ac({ saglik: ACIK });
   for (const d of durumlar) {
@@ -125,7 +125,7 @@ test('export: a 409, a time-out and a lost connection leave the form usable with
     assert.equal(await o.deger(() => document.getElementById('tamYedekSonuc').className), 'sonuc renk-risk', d.ad);
     assert.equal(await o.deger(() => document.getElementById('tamYedekPin').value), '', d.ad);
     assert.equal(await o.etkinMi('tamYedekBtn'), true, d.ad);
-    assert.equal(await o.deger(() => window._kasaSilYedekAlindi), false, d.ad);
+    assert.equal(await o.deger(() => _yedekAlindiMi()), false, d.ad);
     assert.equal((await sayfaMetni(o)).includes(PIN), false, d.ad);
   }
   await o.kapat();
@@ -326,7 +326,7 @@ test('restore: error answers and transport failures show in the error line and e
     { ad: '500 with detail.message', cevap: { durum: 500, govde: { detail: { message: 'internal' } } }, hata: 'internal' },
     { ad: '500 not JSON', cevap: { durum: 500, govde: '<html>Internal Server Error</html>' }, hata: 'HTTP 500' },
     { ad: '403 with detail', cevap: { durum: 403, govde: { detail: 'PIN hatalı.' } }, hata: 'PIN hatalı.' },
-    { ad: 'transport failure', cevap: KOPUK, hata: /\S/ },
+    { ad: 'transport failure', cevap: KOPUK, hata: 'Güvenlik çekirdeğine ulaşılamadı; PIN gönderilmedi.' },
   ];
   const o = await tezgah.ac({ saglik: { configured: false } });
   for (const d of durumlar) {
@@ -340,8 +340,8 @@ test('restore: error answers and transport failures show in the error line and e
     if (d.hata instanceof RegExp) assert.match(hata, d.hata, d.ad);
     else assert.equal(hata, d.hata, d.ad);
     assert.equal(await o.metin('gySonuc'), '', d.ad);
-    assert.equal(await o.deger(() => document.getElementById('gySifre').value), '1234', `${d.ad}: nothing lost`);
-    assert.equal(await o.deger(() => document.getElementById('gyDosya').files.length), 1, d.ad);
+    assert.equal(await o.deger(() => document.getElementById('gySifre').value), '', `${d.ad}: the secret was used`);
+    assert.equal(await o.deger(() => document.getElementById('gyDosya').files.length), 1, `${d.ad}: the file stays chosen`);
     assert.equal(await o.etkinMi('gyBtn'), true, d.ad);
   }
   await o.kapat();
@@ -359,7 +359,7 @@ test('restore: a success answer that is not JSON still reads calmly', async () =
   await o.kapat();
 });
 
-test('restore: while the upload runs the result says so, the button waits, and a second press sends nothing', async () => {
+test('restore: while the upload runs the result says so, the button waits, a second press sends nothing, and after two minutes it gives up', async () => {
   const o = await tezgah.ac({ saglik: { configured: false }, hazirla: (c) => c.ayarla('POST /kasa/tam-geri-yukle', ASILI) });
   await geriYukleFormu(o);
   await dosyaSec(o);
@@ -369,10 +369,16 @@ test('restore: while the upload runs the result says so, the button waits, and a
   assert.equal(await o.metin('gySonuc'), 'Yedek doğrulanıyor ve açılıyor…');
   assert.equal(await o.etkinMi('gyBtn'), false);
   await o.deger(() => geriYukle());
-  // No time-out on the upload: ten minutes later it still waits.
-  await o.ilerle(600000);
   assert.equal(o.cekirdek.istekleri('POST', '/kasa/tam-geri-yukle').length, 1);
+  // A core that took the file and never answers: the card-request time-out ends the wait.
+  await o.ilerle(120000 - 1);
   assert.equal(await o.metin('gySonuc'), 'Yedek doğrulanıyor ve açılıyor…');
+  assert.equal(await o.deger(() => window._kartIslemi), true, 'a PIN restore is a card operation');
+  await o.ilerle(1);
+  assert.equal(await o.metin('gySonuc'), '');
+  assert.equal(await o.metin('gyErr'), 'Çekirdek yanıt vermiyor (başlatılıyor olabilir)');
+  assert.equal(await o.etkinMi('gyBtn'), true);
+  assert.equal(await o.deger(() => window._kartIslemi), false);
   await o.kapat();
 });
 
@@ -459,7 +465,7 @@ test('deletion: any export that wrote the file counts as the backup decision, an
     await o.page.click('#tamYedekBtn');
     await o.sakin();
     await o.ilerle(1000);
-    assert.equal(await o.deger(() => window._kasaSilYedekAlindi), d.alindi, d.ad);
+    assert.equal(await o.deger(() => _yedekAlindiMi()), d.alindi, d.ad);
     assert.equal(await o.etkinMi('kasaSilBtn'), d.alindi, d.ad);
     if (d.alindi) {
       await o.page.click('#kasaSilBtn');
@@ -519,6 +525,122 @@ test('deletion: a refusal keeps the word and the decision, clears the PIN and sa
     assert.equal(await o.etkinMi('kasaSilBtn'), false, `${d.ad}: a new PIN is needed`);
     assert.deepEqual(await o.ekran(), ['opened'], d.ad);
     assert.equal(o.cekirdek.istekleri('POST', '/kasa/sil').length, 1, d.ad);
+  }
+  await o.kapat();
+});
+
+// ---- The backup decision tells only the truth ------------------------------------------------------------
+
+const ARTIFAKTLAR = require('node:path').join(__dirname, 'artifacts');
+const GECERSIZ = 'Hata: Çekirdek geçersiz yanıt verdi';
+const YOLSUZ = 'Hata: Yedek yazılamadı — çekirdek yazılan dosyanın yerini bildirmedi.';
+
+test('deletion: an export that wrote nothing is never a backup, whatever its answer says', async () => {
+  const durumlar = [
+    { ad: 'error whose text speaks of the backup', cevap: { durum: 507, govde: { detail: 'Yedek yazılamadı: disk dolu.' } }, metin: 'Hata: Yedek yazılamadı: disk dolu.' },
+    { ad: 'empty body', cevap: { durum: 200, govde: '' }, metin: GECERSIZ },
+    { ad: 'null', cevap: { durum: 200, govde: 'null' }, metin: GECERSIZ },
+    { ad: 'a list', cevap: { durum: 200, govde: '[]' }, metin: GECERSIZ },
+    { ad: 'a string', cevap: { durum: 200, govde: '"tamam"' }, metin: GECERSIZ },
+    { ad: '{}', cevap: {}, metin: YOLSUZ },
+    { ad: 'empty path', cevap: { yol: '', boyut: 1, belge: 1, eimza_bagli: true }, metin: YOLSUZ },
+    { ad: 'path not a string', cevap: { yol: 7, boyut: 1 }, metin: YOLSUZ },
+  ];
+  const o = await tezgah.ac({ saglik: ACIK });
+  for (const d of durumlar) {
+    await o.yukle({ saglik: ACIK, hazirla: (c) => { c.ayarla('POST /kasa/tam-yedek', d.cevap); c.ayarla('POST /kasa/sil', { ok: true }); } });
+    await disaAktarmaAc(o);
+    await o.page.fill('#tamYedekPin', PIN);
+    await o.page.click('#tamYedekBtn');
+    await o.sakin();
+    await o.ilerle(2000);
+    assert.equal(await o.metin('tamYedekSonuc'), d.metin, d.ad);
+    assert.equal(await o.deger(() => document.getElementById('tamYedekSonuc').className), 'sonuc renk-risk', d.ad);
+    await o.page.click('#kasaSilBolum summary');
+    await silmeDoldur(o, { yazi: 'SİL', pin: '1234' });
+    assert.equal(await o.etkinMi('kasaSilBtn'), false, `${d.ad}: no backup, no deletion without the box`);
+    if (d.ad === 'error whose text speaks of the backup') {
+      await o.page.screenshot({ path: require('node:path').join(ARTIFAKTLAR, 'deletion-after-failed-export.png'), fullPage: true });
+    }
+    await silmeDoldur(o, { yazi: 'SİL', pin: '1234', yedeksiz: true });
+    await o.page.click('#kasaSilBtn');
+    await o.sakin();
+    assert.equal(o.cekirdek.istekleri('POST', '/kasa/sil')[0].govde.yedek_karari, 'yedeksiz', d.ad);
+  }
+  await o.kapat();
+});
+
+test('deletion: the backup decision belongs to one vault and one opening; the box unticks after a deletion', async () => {
+  const YEDEK = { yol: '/d/a.mrvkasa', boyut: 1, belge: 1, eimza_bagli: true };
+  const o = await tezgah.ac({
+    saglik: ACIK,
+    hazirla: (c) => {
+      c.ayarla('POST /kasa/tam-yedek', YEDEK);
+      c.ayarla('POST /kasa/aktif', { ok: true });
+      c.ayarla('POST /kasa/sil', () => { c.saglik({ configured: false, unlocked: false }); return { ok: true }; });
+    },
+  });
+  const yedekAl = async () => {
+    await disaAktarmaAc(o);
+    await o.page.click('#tamYedekBtn');
+    await o.sakin();
+  };
+  const silmeHazir = async (yedeksiz) => {
+    if (!(await o.deger(() => document.getElementById('kasaSilBolum').open))) await o.page.click('#kasaSilBolum summary');
+    await silmeDoldur(o, { yazi: 'SİL', pin: '1234', yedeksiz });
+    return o.etkinMi('kasaSilBtn');
+  };
+
+  // Vault A backed up; the card takes the window to vault B, which is open too.
+  await yedekAl();
+  assert.equal(await silmeHazir(false), true, 'A was backed up');
+  await o.deger(() => profileGec('mehmetkaya'));
+  await o.sakin();
+  assert.deepEqual(await o.ekran(), ['opened']);
+  await yedekSekmesi(o);
+  assert.equal(await silmeHazir(false), false, 'B was not');
+
+  // Lock and open again: a new opening, no decision.
+  await o.yukle({ saglik: ACIK, hazirla: (c) => c.ayarla('POST /kasa/tam-yedek', YEDEK) });
+  await yedekAl();
+  o.cekirdek.saglik({ unlocked: false });
+  await o.cevrim();
+  o.cekirdek.saglik({ unlocked: true });
+  await o.cevrim();
+  await yedekSekmesi(o);
+  assert.equal(await silmeHazir(false), false, 'an earlier opening');
+
+  // Delete with the box ticked; a new vault in the same session starts with the box unticked.
+  await o.yukle({ saglik: ACIK, hazirla: (c) => c.ayarla('POST /kasa/sil', () => { c.saglik({ configured: false }); return { ok: true }; }) });
+  await yedekSekmesi(o);
+  assert.equal(await silmeHazir(true), true);
+  await o.page.click('#kasaSilBtn');
+  await o.sakin();
+  assert.equal(await o.deger(() => document.getElementById('kasaSilYedeksiz').checked), false, 'unticked after the deletion');
+  assert.deepEqual(await o.ekran(), ['setup']);
+  o.cekirdek.saglik({ configured: true, unlocked: true });
+  await o.cevrim();
+  await yedekSekmesi(o);
+  assert.equal(await silmeHazir(false), false, 'the new vault has no backup');
+  await o.kapat();
+});
+
+test('export with a PIN and deletion are card operations: no card scan beside them', async () => {
+  const durumlar = [
+    { ad: 'export with PIN', yol: '/kasa/tam-yedek', basla: async (o) => { await disaAktarmaAc(o); await o.page.fill('#tamYedekPin', PIN); await o.page.click('#tamYedekBtn'); } },
+    { ad: 'deletion', yol: '/kasa/sil', basla: async (o) => { await silmeAc(o); await silmeDoldur(o, { yazi: 'SİL', pin: '1234', yedeksiz: true }); await o.page.click('#kasaSilBtn'); } },
+  ];
+  const o = await tezgah.ac({ saglik: ACIK });
+  for (const d of durumlar) {
+    await o.yukle({ saglik: ACIK, hazirla: (c) => c.ayarla(`POST ${d.yol}`, ASILI) });
+    await d.basla(o);
+    await o.sakin();
+    const once = o.cekirdek.istekleri('GET', '/kasa/kart-kasasi').length;
+    await o.cevrim(2);
+    assert.equal(await o.deger(() => window._kartIslemi), true, d.ad);
+    assert.equal(o.cekirdek.istekleri('GET', '/kasa/kart-kasasi').length, once, `${d.ad}: no card scan`);
+    // No vault switch while it runs.
+    assert.equal(await o.deger(() => profileGec('x').then(() => 'gecti', (e) => e.message)), 'Kart işlemi sürüyor; bitince tekrar deneyin.', d.ad);
   }
   await o.kapat();
 });

@@ -165,21 +165,22 @@ test('a successful answer is its parsed body; an empty or unparsable body is an 
   await o.kapat();
 });
 
-test('a refused connection rejects with the transport\'s own message, not the time-out text', async () => {
+test('a refused connection says the core could not be reached, and for a PIN-carrying request that the PIN was not sent', async () => {
+  const durumlar = [
+    { yol: '/kapali', hata: 'Güvenlik çekirdeğine ulaşılamadı.' },
+    { yol: '/eimza5975/unlock', hata: 'Güvenlik çekirdeğine ulaşılamadı; PIN gönderilmedi.' },
+    { yol: '/kasa/tam-yedek', hata: 'Güvenlik çekirdeğine ulaşılamadı; PIN gönderilmedi.' },
+    { yol: '/kasa/sil', hata: 'Güvenlik çekirdeğine ulaşılamadı; PIN gönderilmedi.' },
+    { yol: '/kasa/silinenler', hata: 'Güvenlik çekirdeğine ulaşılamadı.' },
+  ];
   const o = await tezgah.ac({ saglik: { configured: false } });
-  o.cekirdek.ayarla('GET /kapali', KOPUK);
-  await jBaslat(o, '/kapali', {});
-  await o.sakin();
-  const sonuc = await o.deger(() => window.__sonuc);
-  assert.ok(sonuc.hata && sonuc.hata !== ZAMAN_ASIMI, sonuc.hata);
-  assert.equal(sonuc.durum, null);
-  await o.kapat();
-});
-
-test('a port outside the policy is blocked by the page\'s content security policy', async () => {
-  const o = await tezgah.ac({ kopru: false, saglik: { configured: false } });
-  const sonuc = await o.page.evaluate(() => fetch('http://127.0.0.1:8800/health').then(() => 'gitti', (e) => 'engellendi'));
-  assert.equal(sonuc, 'engellendi');
-  assert.ok((await o.deger(() => window.__cspIhlalleri)).some((v) => v.startsWith('connect-src')));
+  for (const d of durumlar) {
+    o.cekirdek.ayarla(`GET ${d.yol}`, KOPUK);
+    await jBaslat(o, d.yol, {});
+    await o.sakin();
+    const sonuc = await o.deger(() => window.__sonuc);
+    assert.equal(sonuc.hata, d.hata, d.yol);
+    assert.equal(sonuc.durum, null, d.yol);
+  }
   await o.kapat();
 });

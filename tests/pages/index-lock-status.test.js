@@ -3,7 +3,7 @@
 // warning, the fast poll while Adalet E-imza must be closed, and the card record.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { sayfaTezgahi, KOPUK } = require('./harness.js');
+const { sayfaTezgahi, KOPUK, ASILI } = require('./harness.js');
 
 const tezgah = sayfaTezgahi();
 before(() => tezgah.baslat());
@@ -283,6 +283,21 @@ test('strict vault: the PIN field opens within a second of closing Adalet E-imza
   await o.kapat();
 });
 
+test('strict vault: with a slow core the fast poll still has one request out at a time', async () => {
+  const o = await tezgah.ac({ durum: { ...V2, dogrudan_neden: 'ADALET_ACIK' } });
+  o.cekirdek.ayarla('GET /eimza5975/adalet-durum', ASILI);
+  // Each request waits out its 4 s time-out; the cycles meanwhile keep asking for the poll.
+  for (let i = 0; i < 12; i++) {
+    await o.ilerle(1000);
+    const bekleyen = await o.deger(() => window.__bekleyenIstekler());
+    const acik = o.cekirdek.istekleri('GET', '/eimza5975/adalet-durum').filter((r) => bekleyen.includes(r.sira));
+    assert.ok(acik.length <= 1, `${acik.length} poll requests at once at ${i + 1} s`);
+  }
+  // Over 12 s: requests at 1 s, 6 s and 11 s (4 s time-out, then 1 s pause), never two at once.
+  assert.equal(o.cekirdek.istekleri('GET', '/eimza5975/adalet-durum').length, 3);
+  await o.kapat();
+});
+
 test('the fast poll stops 5 minutes after the last request to close Adalet E-imza, and restarts on the next', async () => {
   const o = await tezgah.ac({ durum: DIREKT });
   o.cekirdek.ayarla('GET /eimza5975/adalet-durum', { adalet_acik: true });
@@ -393,7 +408,7 @@ test('the second-lawyer box of another card goes; the one for this card stays', 
     if (eski) eski.remove();
     const k = document.createElement('div');
     k.id = 'ikinciKutu';
-    k.setAttribute('data-seri', s);
+    k.setAttribute('data-kimlik', _kartKimligi('CN=Mehmet Kaya', s));
     document.getElementById('acErr').after(k);
   }, seri);
   await o.page.evaluate(() => {
@@ -446,7 +461,7 @@ test('an expired bound certificate at 22:09 UTC is dated the next day, whatever 
 test('the expiry warning: hidden for a valid, unknown or unbound certificate, kept through a failed read', async () => {
   const o = await tezgah.ac({ durum: { ...DIREKT, bagli_sahip: undefined, bagli_gecerlilik_sonu: '2024-03-01' } });
   assert.match(await o.metin('sureUyari'), /^E-imza sertifikanızın süresi 01\.03\.2024 tarihinde doldu\./);
-  assert.equal(await o.deger(() => getComputedStyle(document.getElementById('sureUyari')).color), 'rgb(160, 138, 60)');
+  assert.equal(await o.deger(() => getComputedStyle(document.getElementById('sureUyari')).color), 'rgb(125, 106, 37)');
   o.cekirdek.durum(KOPUK);
   await o.cevrim();
   assert.equal(await o.gorunurMu('sureUyari'), true, 'a transient error does not make it blink');

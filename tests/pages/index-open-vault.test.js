@@ -147,6 +147,49 @@ test('a renewed card\'s confirmation, "Vazgeç", and other failures', async () =
   await o.kapat();
 });
 
+test('the question about another card and its PIN end with "Daha sonra", the screen and the vault', async () => {
+  const ONAY_409 = { durum: 409, govde: { detail: { kod: 'BASKA_KART', mesaj: 'x' } } };
+  const durumlar = [
+    { ad: '"Daha sonra"', bitir: (o) => o.page.click('#baglaSonraBtn') },
+    {
+      ad: '"Kilitle", then open again',
+      bitir: async (o) => {
+        await o.page.click('#kilitleBtn');
+        await o.sakin();
+        assert.deepEqual(await o.ekran(), ['unlock']);
+        o.cekirdek.saglik({ unlocked: true });
+        await o.cevrim();
+      },
+    },
+    { ad: 'another vault', bitir: (o) => o.deger(() => profileGec('mehmetkaya')) },
+  ];
+  const o = await tezgah.ac({});
+  for (const d of durumlar) {
+    await o.yukle({
+      saglik: ACIK,
+      durum: { bagli: false, servis: true, kart: 'k1', kartlar: [KART] },
+      hazirla: (c) => {
+        c.ayarla('POST /eimza5975/kasa-bagla', (k) => (k.govde.onay ? { ok: true } : ONAY_409));
+        c.ayarla('POST /lock', () => { c.saglik({ unlocked: false }); return { ok: true }; });
+        c.ayarla('POST /kasa/aktif', () => ({ ok: true }));
+      },
+    });
+    await o.page.fill('#bpin', '4321');
+    await o.page.click('#baglaBtn');
+    await o.sakin();
+    assert.equal(await o.gorunurMu('baglaOnay'), true, d.ad);
+    await d.bitir(o);
+    await o.sakin();
+    assert.equal(await o.gorunurMu('baglaOnay'), false, d.ad);
+    assert.deepEqual(await o.deger(() => [document.getElementById('bpin').value, document.getElementById('bpin').disabled]), ['', false], d.ad);
+    // Even a press that reached the hidden button sends nothing.
+    await o.deger(() => _baglaGonder(true));
+    await o.sakin();
+    assert.deepEqual(o.cekirdek.istekleri('POST', '/eimza5975/kasa-bagla').map((i) => i.govde), [{ pin: '4321' }], d.ad);
+  }
+  await o.kapat();
+});
+
 test('"Kilitle" locks the vault and the next screen is the lock screen', async () => {
   const o = await tezgah.ac({ saglik: ACIK, hazirla: (c) => c.ayarla('POST /lock', () => { c.saglik({ unlocked: false }); return { ok: true }; }) });
   assert.deepEqual(await o.ekran(), ['opened']);

@@ -4,7 +4,7 @@
 // rule that an idle refresh cycle writes nothing with the version line and the Safari card shown.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { sayfaTezgahi, ASILI, KOPUK } = require('./harness.js');
+const { sayfaTezgahi, ASILI, KOPUK, bekletilen } = require('./harness.js');
 
 const tezgah = sayfaTezgahi();
 before(() => tezgah.baslat());
@@ -41,7 +41,7 @@ test('a core without TLS: no status request, the card and the strip stay hidden'
 });
 
 test('the card and the strip follow the TLS status', async () => {
-  const kapali = { rozet: 'etkin değil', rozetRengi: 'rgb(154, 153, 144)', aciklama: KAPALI_METNI, kalin: ["Chrome ve Edge'de bu adım gerekmez."], dugme: 'Safari için etkinleştir' };
+  const kapali = { rozet: 'etkin değil', rozetRengi: 'rgb(107, 106, 99)', aciklama: KAPALI_METNI, kalin: ["Chrome ve Edge'de bu adım gerekmez."], dugme: 'Safari için etkinleştir' };
   const durumlar = [
     { ad: 'not macOS', durum: { platform_destekli: false, guvenli: false }, kart: false, serit: false },
     { ad: 'platform flag missing', durum: { guvenli: false }, kart: false, serit: false },
@@ -51,9 +51,9 @@ test('the card and the strip follow the TLS status', async () => {
     { ad: 'not trusted', durum: { platform_destekli: true, guvenli: false, kalan_gun: 300, yenilenmeli: false }, kart: true, serit: true, ...kapali },
     // Not measurable: the card offers the approval, but the open screen raises no alarm.
     { ad: 'not measurable', durum: { platform_destekli: true, guvenli: null }, kart: true, serit: false, ...kapali },
-    { ad: 'trusted', durum: { platform_destekli: true, guvenli: true, kalan_gun: 812, yenilenmeli: false }, kart: true, serit: false, rozet: 'hazır', rozetRengi: 'rgb(11, 138, 79)', aciklama: 'Safari bu bilgisayardaki kasaya bağlanabiliyor. Güvenlik sertifikası 812 gün geçerli.', kalin: [], dugme: null },
-    { ad: 'trusted, no day count', durum: { platform_destekli: true, guvenli: true }, kart: true, serit: false, rozet: 'hazır', rozetRengi: 'rgb(11, 138, 79)', aciklama: 'Safari bu bilgisayardaki kasaya bağlanabiliyor.', kalin: [], dugme: null },
-    { ad: 'trusted, to be renewed', durum: { platform_destekli: true, guvenli: true, kalan_gun: 9, yenilenmeli: true }, kart: true, serit: false, rozet: 'hazır', rozetRengi: 'rgb(11, 138, 79)', aciklama: 'Safari bu bilgisayardaki kasaya bağlanabiliyor. Güvenlik sertifikası 9 gün geçerli.', kalin: [], dugme: 'Yenile' },
+    { ad: 'trusted', durum: { platform_destekli: true, guvenli: true, kalan_gun: 812, yenilenmeli: false }, kart: true, serit: false, rozet: 'hazır', rozetRengi: 'rgb(8, 122, 69)', aciklama: 'Safari bu bilgisayardaki kasaya bağlanabiliyor. Güvenlik sertifikası 812 gün geçerli.', kalin: [], dugme: null },
+    { ad: 'trusted, no day count', durum: { platform_destekli: true, guvenli: true }, kart: true, serit: false, rozet: 'hazır', rozetRengi: 'rgb(8, 122, 69)', aciklama: 'Safari bu bilgisayardaki kasaya bağlanabiliyor.', kalin: [], dugme: null },
+    { ad: 'trusted, to be renewed', durum: { platform_destekli: true, guvenli: true, kalan_gun: 9, yenilenmeli: true }, kart: true, serit: false, rozet: 'hazır', rozetRengi: 'rgb(8, 122, 69)', aciklama: 'Safari bu bilgisayardaki kasaya bağlanabiliyor. Güvenlik sertifikası 9 gün geçerli.', kalin: [], dugme: 'Yenile' },
   ];
   const o = await tezgah.ac({ saglik: ACIK_TLS });
   for (const d of durumlar) {
@@ -122,7 +122,7 @@ test('approval: one at a time, the button waits with its own label, and trust en
   await o.cekirdek.asililar.shift().fulfill({ status: 200, headers: { 'Access-Control-Allow-Origin': '*', 'Content-Type': 'application/json' }, body: JSON.stringify({ ok: true, guvenli: true }) });
   await o.sakin();
   assert.equal(await o.metin('safariSonuc'), 'Safari bağlantısı etkinleştirildi.');
-  assert.equal(await o.deger(() => getComputedStyle(document.getElementById('safariSonuc')).color), 'rgb(11, 138, 79)');
+  assert.equal(await o.deger(() => getComputedStyle(document.getElementById('safariSonuc')).color), 'rgb(8, 122, 69)');
   assert.equal(await o.etkinMi('safariBtn'), true);
   // The card is refreshed after the attempt: trusted now, no button, no strip.
   const k = await kart(o);
@@ -135,7 +135,7 @@ test('approval: one at a time, the button waits with its own label, and trust en
 test('approval answers: trusted, not trusted, cancelled (409 reason in red), other errors and the 200-second time-out', async () => {
   const KIRMIZI = 'rgb(179, 38, 30)';
   const durumlar = [
-    { ad: 'trusted', cevap: { ok: true, guvenli: true }, metin: 'Safari bağlantısı etkinleştirildi.', renk: 'rgb(11, 138, 79)' },
+    { ad: 'trusted', cevap: { ok: true, guvenli: true }, metin: 'Safari bağlantısı etkinleştirildi.', renk: 'rgb(8, 122, 69)' },
     { ad: 'not trusted', cevap: { ok: true, guvenli: false }, metin: 'Etkinleştirilemedi.', renk: null },
     { ad: 'not measurable', cevap: { ok: true, guvenli: null }, metin: 'Etkinleştirilemedi.', renk: null },
     { ad: 'empty answer', cevap: { durum: 200, govde: '' }, metin: 'Etkinleştirilemedi.', renk: null },
@@ -201,9 +201,54 @@ test('an idle refresh cycle writes nothing with the version line drawn and the S
     if (d.sekme) await o.page.click(`[data-sekme="${d.sekme}"]`);
     if (d.onar) await o.page.click('#onarBtn');
     await o.cevrim(4); // the repair button's 10 s are over before counting
-    if (d.saglik.yerel_https) assert.equal(await o.gorunurMu('safariSerit') || await o.gorunurMu('safariKart') || d.sekme === 'kasa', true, d.ad);
+    // The Safari card is drawn by its feature (shown when its tab is), the strip only while trust is known missing.
+    if (d.saglik.yerel_https) {
+      assert.equal(await o.deger(() => document.getElementById('safariKart').style.display), 'block', d.ad);
+      assert.equal(await o.gorunurMu('safariSerit'), d.durum.guvenli === false, d.ad);
+    }
     assert.notEqual(await o.metin('surumSatir'), '', `${d.ad}: the version line is drawn`);
     assert.deepEqual(await mutasyonlar(o, 20), [], d.ad);
   }
+  await o.kapat();
+});
+
+test('status reads go one at a time: a read from before the approval never brings the strip back', async () => {
+  const KAPALI = { platform_destekli: true, guvenli: false };
+  const GUVENLI = { platform_destekli: true, guvenli: true, kalan_gun: 800 };
+  let guvenli = false;
+  const eski = bekletilen();
+  let bekletildi = false;
+  const o = await tezgah.ac({
+    saglik: ACIK_TLS,
+    hazirla: (c) => {
+      c.ayarla('GET /yerel-https/durum', () => {
+        if (guvenli) return GUVENLI;
+        if (bekletildi) return eski;
+        return KAPALI;
+      });
+      c.ayarla('POST /yerel-https/guven', () => { guvenli = true; return { guvenli: true }; });
+    },
+  });
+  assert.equal(await o.gorunurMu('safariSerit'), true);
+  // A read goes out and the core is slow with it.
+  bekletildi = true;
+  await o.cevrim();
+  // Meanwhile the lawyer approves; the read after the approval waits for the slow one.
+  await o.page.click('#safariSeritBtn');
+  await o.sakin();
+  assert.equal(await o.metin('safariSonuc'), 'Safari bağlantısı etkinleştirildi.');
+  eski.birak(KAPALI);
+  await o.sakin();
+  assert.equal(await o.gorunurMu('safariSerit'), false, 'the newest answer is the one shown');
+  await o.kapat();
+});
+
+test('when health stops naming the local TLS service, the card and the strip go', async () => {
+  const o = await tezgah.ac({ saglik: ACIK_TLS, hazirla: (c) => c.ayarla('GET /yerel-https/durum', { platform_destekli: true, guvenli: false }) });
+  await o.page.click('[data-sekme="yedek"]');
+  assert.deepEqual([await o.gorunurMu('safariSerit'), await o.gorunurMu('safariKart')], [true, true]);
+  o.cekirdek.saglik({ unlocked: true });
+  await o.cevrim();
+  assert.deepEqual([await o.gorunurMu('safariSerit'), await o.gorunurMu('safariKart')], [false, false]);
   await o.kapat();
 });

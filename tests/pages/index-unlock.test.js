@@ -3,7 +3,7 @@
 // e-mail + SMS way out, and the texts for failed card attempts.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { sayfaTezgahi, ASILI } = require('./harness.js');
+const { sayfaTezgahi, ASILI, KOPUK } = require('./harness.js');
 
 const tezgah = sayfaTezgahi();
 before(() => tezgah.baslat());
@@ -18,39 +18,86 @@ const DIREKT_KENDI_KART = { bagli: true, servis: false, dogrudan_kart: true, bag
 const hata = (durum, detail) => ({ durum, govde: { detail } });
 
 test('a code without a core message gets its own fallback text; a core message or an unknown code does not', async () => {
-  // A few texts word for word: the PIN reached the card, it did not, and one that is no card matter.
+  // Every fallback word for word, written out here: the PIN reached the card, it did not, no card matter.
+  const YOK = ' PIN gönderilmedi.';
   const bekleyen = {
     PIN_HATALI: 'PIN hatalı.',
-    KART_YOK: 'E-imza kartı bulunamadı; kartınızı takıp tekrar deneyin. PIN gönderilmedi.',
-    DENEME_SINIRI: PIN_HAKKI_AZ + ' PIN gönderilmedi.',
+    PIN_KILITLI: "Kartınızın PIN'i kilitli. PUK için e-imza sağlayıcınıza başvurun; bu arada “Kartımı kaybettim” yolunu kullanabilirsiniz.",
+    PIN_HAKKI_AZ: PIN_HAKKI_AZ + YOK,
+    DENEME_SINIRI: PIN_HAKKI_AZ + YOK,
+    ADALET_ACILDI: 'Adalet E-imza tam bu sırada açıldı; kartın kilitlenmemesi için PIN gönderilmedi.',
+    ADALET_YANIT_VERMIYOR: 'Adalet E-imza açık görünüyor ama yanıt vermiyor. Sistem tepsisinden kapatın; kasanız kartınızla açılır.' + YOK,
+    KART_YOK: 'E-imza kartı bulunamadı; kartınızı takıp tekrar deneyin.' + YOK,
+    KART_HAZIR_DEGIL: 'E-imza kartınız henüz hazır değil (okuyucu/sürücü başlatılıyor ya da kart okuma sırasında çıkarıldı). Kartı takılı bırakıp birkaç saniye sonra tekrar deneyin.' + YOK,
+    KART_COKLU_CIKARIN: 'Birden fazla e-imza kartı takılı — yalnız kendi kartınızı takılı bırakın.' + YOK,
+    BAGLI_KART_YOK: 'Takılı kart bu kasaya bağlı değil; kendi kartınızı takın.' + YOK,
+    SERTIFIKA_OKUNAMADI: 'Karttaki sertifika okunamadı; kartı çıkarıp yeniden takın.' + YOK,
+    DOGRUDAN_KART_YOK: "E-imza kart sürücüsü bulunamadı. Adalet E-imza'yı açarsanız kartınız kullanılabilir." + YOK,
+    DOGRUDAN_DESTEKLENMIYOR: "Kartınız bu bilgisayarda doğrudan kullanılamıyor. Adalet E-imza'yı açarsanız kartınız kullanılabilir." + YOK,
+    DOGRUDAN_KULLANILAMIYOR: 'E-imza kartı şu an kullanılamıyor; birkaç saniye sonra tekrar deneyin.' + YOK,
+    ADALET_ACIK_KART_MUHRU: KART_MUHRU_ADALET + YOK,
+    YEDEK_ESKI_KART_MUHRU: 'Bu yedek eski kart mührü taşıyor ve kartla açılamıyor. Yedeği eski bilgisayarda kasanızı açıp kartınızla yeniden alın ya da yedeğin kasa şifresini kullanın.' + YOK,
+    SERTIFIKA_SECIMI: 'Kartınızda birden çok e-imza sertifikası var; kullanılacak olanı seçin.' + YOK,
+    SERTIFIKA_UYGUN_YOK: 'Kartta kasaya bağlanabilecek geçerli bir nitelikli e-imza sertifikası bulunamadı.' + YOK,
+    SERTIFIKA_SURESI_DOLMUS: 'E-imza sertifikanızın süresi dolmuş; süresi dolmuş sertifika kasaya bağlanamaz. Sertifikanızı e-imza hizmet sağlayıcınızdan yenileyip yenilenmiş kartınızla tekrar deneyin.',
     ADALET_SURE_REDDI: "Adalet E-imza süresi dolmuş sertifikayla imza atmıyor. Adalet E-imza'yı kapatın; kasanız kartınızla doğrudan açılır. PIN kartınıza gönderilmedi.",
     KART_MESGUL: 'Kart işlemi sürüyor; birkaç saniye sonra tekrar deneyin.',
+    KART_HATASI: 'Kart okunurken hata oluştu; birkaç saniye sonra tekrar deneyin.',
   };
   const o = await tezgah.ac({ durum: DIREKT_KENDI_KART });
-  const sonuc = await o.page.evaluate(() => {
+  const sonuc = await o.page.evaluate((kodlar) => {
     const metin = (kod, mesaj) => {
       const e = new Error(mesaj || 'HTTP 409');
       e.kod = kod;
       e.veri = mesaj ? { kod, mesaj } : { kod };
       return _acmaHataMetni(e);
     };
-    const kodlar = Object.keys(ACMA_HATA_YEDEK);
     return {
-      kodlar,
       yedekler: Object.fromEntries(kodlar.map((k) => [k, metin(k)])),
-      tablo: ACMA_HATA_YEDEK,
       cekirdekten: kodlar.filter((k) => metin(k, 'Çekirdeğin kendi metni.') !== 'Çekirdeğin kendi metni.'),
       bilinmeyen: metin('YENI_BIR_KOD'),
+      nesneAnahtari: metin('constructor'),
     };
-  });
-  assert.ok(sonuc.kodlar.length >= Object.keys(bekleyen).length);
-  for (const [kod, yazi] of Object.entries(bekleyen)) assert.equal(sonuc.yedekler[kod], yazi, kod);
-  // Each code picks its own entry, and no two codes share a text by mistake of the table.
-  assert.deepEqual(sonuc.yedekler, sonuc.tablo);
-  const ayni = sonuc.kodlar.filter((k, i) => sonuc.kodlar.findIndex((j) => sonuc.tablo[j] === sonuc.tablo[k]) !== i);
-  assert.deepEqual(ayni, ['DENEME_SINIRI'], 'only the attempt limit shares the low-attempts text');
+  }, Object.keys(bekleyen));
+  assert.deepEqual(sonuc.yedekler, bekleyen);
   assert.deepEqual(sonuc.cekirdekten, [], 'a message of the core wins over every fallback');
   assert.equal(sonuc.bilinmeyen, 'HTTP 409', 'an unknown code keeps the error text');
+  assert.equal(sonuc.nesneAnahtari, 'HTTP 409', 'only the table\'s own codes count');
+  await o.kapat();
+});
+
+test('a typed but unsent unlock PIN does not survive to the next lock screen', async () => {
+  const o = await tezgah.ac({ durum: DIREKT_KENDI_KART });
+  await o.page.fill('#epin', '4321');
+  // The vault is opened elsewhere (another window, the web panel), then locked again.
+  o.cekirdek.saglik({ unlocked: true });
+  await o.cevrim();
+  o.cekirdek.saglik({ unlocked: false });
+  await o.cevrim();
+  assert.deepEqual(await o.ekran(), ['unlock']);
+  assert.equal(await o.etkinMi('epin'), true);
+  assert.equal(await o.deger(() => document.getElementById('epin').value), '');
+  o.cekirdek.ayarla('POST /eimza5975/unlock', { ok: true });
+  await o.page.click('#acBtn');
+  await o.sakin();
+  assert.equal(await o.metin('acErr'), "Kart PIN'i gerekli.");
+  assert.deepEqual(o.cekirdek.istekleri('POST', '/eimza5975/unlock'), [], 'no card attempt spent');
+  await o.kapat();
+});
+
+test('a card request that never reached the core says so in the window\'s language', async () => {
+  const durumlar = [
+    { ad: 'unlock', yol: 'POST /eimza5975/unlock', alan: '#epin', dugme: '#acBtn', hata: 'acErr', saglik: {} },
+    { ad: 'create', yol: 'POST /eimza5975/kasa-kur', alan: '#skpin', dugme: '#kurBtn', hata: 'kurErr', saglik: { configured: false } },
+  ];
+  const o = await tezgah.ac({ durum: DIREKT_KENDI_KART });
+  for (const d of durumlar) {
+    await o.yukle({ durum: DIREKT_KENDI_KART, saglik: d.saglik, hazirla: (c) => c.ayarla(d.yol, KOPUK) });
+    await o.page.fill(d.alan, '4321');
+    await o.page.click(d.dugme);
+    await o.sakin();
+    assert.equal(await o.metin(d.hata), 'Güvenlik çekirdeğine ulaşılamadı; PIN gönderilmedi.', d.ad);
+  }
   await o.kapat();
 });
 

@@ -162,7 +162,7 @@ test('update event: progress on the "Yedek" tab only, then the waiting dot and "
     const s = getComputedStyle(t);
     return { metin: t.textContent, arka: s.backgroundColor, konum: s.position, alt: s.bottom, sol: s.left, sag: s.right, z: s.zIndex, renk: s.color };
   });
-  assert.deepEqual(await toast(), { metin: TOAST_METNI, arka: 'rgb(160, 138, 60)', konum: 'fixed', alt: '12px', sol: '12px', sag: '12px', z: '9999', renk: 'rgb(255, 255, 255)' });
+  assert.deepEqual(await toast(), { metin: TOAST_METNI, arka: 'rgb(125, 106, 37)', konum: 'fixed', alt: '12px', sol: '12px', sag: '12px', z: '9999', renk: 'rgb(255, 255, 255)' });
   await o.ilerle(7999);
   assert.equal((await toast()).metin, TOAST_METNI, 'still there just before 8 s');
   await o.ilerle(1);
@@ -199,8 +199,31 @@ test('update event: odd payloads are read calmly', async () => {
 });
 
 test('without a bridge offering events nothing is subscribed and the page still runs', async () => {
-  const o = await tezgah.ac({ saglik: { unlocked: true }, kopru: false });
+  // The bridge has no event part at load; one that turns up later is never subscribed to.
+  const o = await tezgah.ac({
+    saglik: { unlocked: true },
+    betik: () => { if (window.__KABUK__) delete window.__KABUK__.event; },
+  });
   assert.equal(await o.metin('stat'), 'Kasa açık');
+  await o.deger(() => {
+    window.__dinlemeler = [];
+    window.__KABUK__.event = { listen(ad) { window.__dinlemeler.push(ad); return Promise.resolve(() => {}); } };
+  });
+  await o.cevrim(3);
+  assert.deepEqual(await o.deger(() => window.__dinlemeler), []);
+  assert.equal(await o.metin('stat'), 'Kasa açık');
+  await o.kapat();
+});
+
+test('a version mismatch asks the shell about a foreign core once per pair of versions', async () => {
+  const o = await tezgah.ac({ betik: kopruEki, kopru: { surum: { deger: '1.3.0' }, yabanci_cekirdek: { deger: null } }, durum: DIREKT_KENDI_KART });
+  await o.cevrim(5);
+  assert.equal((await o.kopruCagrilari('yabanci_cekirdek')).length, 1, 'once for 1.3.0 beside 1.2.175');
+  // The core is renewed to another version that still differs: one more question, then none.
+  o.cekirdek.saglik({ version: '1.2.176' });
+  await o.cevrim(5);
+  assert.equal((await o.kopruCagrilari('yabanci_cekirdek')).length, 2);
+  assert.equal(await o.metin('surumSatir'), 'Sürüm uyuşmazlığı — uygulama 1.3.0, çekirdek 1.2.176. Kurulum yarım kalmış olabilir.');
   await o.kapat();
 });
 
@@ -235,7 +258,7 @@ test('version line: the four drawings and the foreign core', async () => {
 
 test('version line: the colours of the grey and amber lines', async () => {
   const o = await tezgah.ac({ betik: kopruEki, kopru: { surum: { deger: '1.3.0' } } });
-  assert.equal(await o.deger(() => getComputedStyle(document.getElementById('surumSatir')).color), 'rgb(160, 138, 60)');
+  assert.equal(await o.deger(() => getComputedStyle(document.getElementById('surumSatir')).color), 'rgb(125, 106, 37)');
   o.cekirdek.saglik({ version: '1.3.0' });
   await o.cevrim();
   assert.equal(await o.deger(() => getComputedStyle(document.getElementById('surumSatir')).color), 'rgb(110, 109, 102)');

@@ -3,7 +3,8 @@
 // set-up screen, the second-lawyer box and the explicit try of a card the core could not match.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { sayfaTezgahi } = require('./harness.js');
+const path = require('node:path');
+const { sayfaTezgahi, ASILI, bekletilen } = require('./harness.js');
 
 const tezgah = sayfaTezgahi();
 before(() => tezgah.baslat());
@@ -114,7 +115,7 @@ test('the list: holders, badges, "(bu pencere)", greyed folders with their reaso
     ac: s.querySelectorAll('button').length,
   })));
   const YESIL = 'rgb(76, 107, 79)';
-  const GRI = 'rgb(154, 153, 144)';
+  const GRI = 'rgb(107, 106, 99)';
   let o = await tezgah.ac({ saglik: { unlocked: true }, hazirla: (c) => kasalar(c, { saglik: { unlocked: true }, profiller }) });
   assert.equal(await o.gorunurMu('profilKart'), true);
   assert.deepEqual(await satirlar(), [
@@ -134,6 +135,21 @@ test('the list: holders, badges, "(bu pencere)", greyed folders with their reaso
   await o.sakin();
   assert.deepEqual(gecisler(o), ['mehmetkaya']);
   assert.ok(await o.deger(() => window._elleGecisZamani > 0), 'a hand switch');
+  await o.kapat();
+});
+
+test('a passive window\'s "Aç" opens once however often it is pressed', async () => {
+  const profiller = [{ profil: 'varsayilan', kurulu: true, acik: true }, { profil: 'mehmetkaya', kurulu: true }];
+  const o = await tezgah.ac({ saglik: { unlocked: true, web_mode: 'standart' }, hazirla: (c) => kasalar(c, { saglik: { unlocked: true, web_mode: 'standart' }, profiller }) });
+  const gecis = bekletilen();
+  o.cekirdek.ayarla('POST /kasa/aktif', gecis);
+  const dugme = '#profilListe [data-profil="mehmetkaya"] button';
+  await o.page.evaluate((d) => { const b = document.querySelector(d); b.click(); b.click(); }, dugme);
+  await o.page.click(dugme, { force: true }).catch(() => {});
+  await o.sakin();
+  gecis.birak({ ok: true });
+  await o.sakin();
+  assert.deepEqual(gecisler(o), ['mehmetkaya']);
   await o.kapat();
 });
 
@@ -160,14 +176,9 @@ test('second-lawyer box: a new vault needs a second press within 8 s; an existin
   ];
   const o = await tezgah.ac({});
   for (const d of durumlar) {
-    await o.yukle({ durum: DIREKT_KENDI_KART, hazirla: (c) => kasalar(c, { profiller: d.profiller, kart: YABANCI }) });
+    let c = null;
+    await o.yukle({ durum: DIREKT_KENDI_KART, hazirla: (x) => { c = x; kasalar(x, { profiller: d.profiller, kart: YABANCI }); } });
     await o.cevrim();
-    // The evaluation of the vault switched to may write the line again right after: keep every text.
-    await o.page.evaluate(() => {
-      window.__bilgiler = [];
-      new MutationObserver(() => window.__bilgiler.push(document.getElementById('acBilgi').textContent))
-        .observe(document.getElementById('acBilgi'), { childList: true, characterData: true, subtree: true });
-    });
     assert.equal(await o.metin('ikinciBtn'), 'Mehmet Kaya kasasına geç (bu bilgisayarda ayrı kasa)', d.ad);
     assert.match(await o.metin('ikinciKutu'), /Yeni kasa kartınız ve PIN'inizle kurulur\.$/);
     await o.page.click('#ikinciBtn');
@@ -179,7 +190,14 @@ test('second-lawyer box: a new vault needs a second press within 8 s; an existin
       await o.sakin();
     }
     assert.deepEqual(gecisler(o), ['mehmetkaya'], d.ad);
-    assert.ok((await o.deger(() => window.__bilgiler)).includes(d.bilgi), d.ad);
+    // The lawyer can read it: it stays through the next cycles of the new vault's screen.
+    await o.cevrim(2);
+    assert.equal(await o.metin('gecisBilgi'), d.bilgi, d.ad);
+    assert.equal(await o.gorunurMu('gecisBilgi'), true, d.ad);
+    // It goes with the next screen change.
+    c.saglik({ profil: 'mehmetkaya', configured: true, unlocked: true });
+    await o.cevrim();
+    assert.equal(await o.metin('gecisBilgi'), '', d.ad);
   }
   await o.kapat();
 });
@@ -247,27 +265,32 @@ test('an older core: the shell\'s card map names the vault, else the holder\'s n
   await o.kapat();
 });
 
-test('a missing serial never counts as the same card, on either side', async () => {
+test('a box stands for its card: the serial when there is one, else the holder; a missing serial never matches a serial', async () => {
   const o = await tezgah.ac({ durum: DIREKT_KENDI_KART });
   const sonuc = await o.page.evaluate(() => {
-    const kutuKaldiMi = (kutuSeri, kartSeri) => {
-      _ikinciAvukatGoster('Mehmet Kaya', kutuSeri);
-      _ikinciKutuKaldir(kartSeri);
+    const kutuKaldiMi = (kutuKart, kart) => {
+      _ikinciAvukatGoster(kutuKart[0], kutuKart[1]);
+      _ikinciKutuKaldir(kart[0], kart[1]);
       const kaldi = !!document.getElementById('ikinciKutu');
       _ikinciKutuKaldir();
       return kaldi;
     };
     window._sonKartKasasi = { profil: '', sebep: 'eslesme-yok', kartlar: [{ sahip: 'CN=Mehmet Kaya' }] };
     return {
-      ayni: kutuKaldiMi('0B12', '00B12'),
-      farkli: kutuKaldiMi('0B12', '0C'),
-      ikisiEksik: kutuKaldiMi('', null),
-      kutuEksik: kutuKaldiMi(undefined, '0B12'),
+      ayni: kutuKaldiMi(['Mehmet Kaya', '0B12'], ['Mehmet Kaya', '00B12']),
+      farkli: kutuKaldiMi(['Mehmet Kaya', '0B12'], ['Mehmet Kaya', '0C']),
+      ikisiSerisizAyniSahip: kutuKaldiMi(['Mehmet Kaya', ''], ['CN=MEHMET KAYA, C=TR', null]),
+      ikisiSerisizBaskaSahip: kutuKaldiMi(['Mehmet Kaya', ''], ['Ali Veli', null]),
+      kutuSerisiz: kutuKaldiMi(['Mehmet Kaya', undefined], ['Mehmet Kaya', '0B12']),
+      kartSerisiz: kutuKaldiMi(['Mehmet Kaya', '0B12'], ['Mehmet Kaya', '']),
       eslesmeYokSeriEksik: _cekirdekEslesmeYokDedi(undefined),
       seri: [_ayniSeriMi(undefined, undefined), _ayniSeriMi('', ''), _ayniSeriMi('00ab', 'AB'), _ayniSeriMi('ab', null)],
     };
   });
-  assert.deepEqual(sonuc, { ayni: true, farkli: false, ikisiEksik: false, kutuEksik: false, eslesmeYokSeriEksik: false, seri: [false, false, true, false] });
+  assert.deepEqual(sonuc, {
+    ayni: true, farkli: false, ikisiSerisizAyniSahip: true, ikisiSerisizBaskaSahip: false, kutuSerisiz: false, kartSerisiz: false,
+    eslesmeYokSeriEksik: false, seri: [false, false, true, false],
+  });
   await o.kapat();
 });
 
@@ -288,6 +311,95 @@ test('name helpers', async () => {
   await o.kapat();
 });
 
+test('a foreign card without a serial keeps its box, so the two-step confirmation can complete', async () => {
+  const SERISIZ = { profil: '', sebep: 'eslesme-yok', kartlar: [{ sahip: 'CN=Mehmet Kaya, C=TR', gecerlilik_sonu: '2030-01-01T00:00:00Z' }] };
+  const o = await tezgah.ac({ durum: DIREKT_KENDI_KART, hazirla: (c) => kasalar(c, { profiller: [{ profil: 'varsayilan', kurulu: true }], kart: SERISIZ }) });
+  await o.cevrim();
+  await o.page.evaluate(() => { window.__kutu = document.getElementById('ikinciKutu'); });
+  await o.page.click('#ikinciBtn');
+  await o.sakin();
+  assert.equal(await o.metin('ikinciBtn'), 'Emin misiniz? Yeni kasa oluşturulacak — tekrar basın');
+  await o.cevrim(2); // 6 s: the card stays, so does its box
+  assert.equal(await o.deger(() => window.__kutu === document.getElementById('ikinciKutu')), true);
+  await o.page.click('#ikinciBtn');
+  await o.sakin();
+  assert.deepEqual(gecisler(o), ['mehmetkaya']);
+  await o.kapat();
+});
+
+test('the second-lawyer answer is not acted on once the card is gone', async () => {
+  let k = null;
+  const o = await tezgah.ac({
+    durum: DIREKT_KENDI_KART,
+    hazirla: (c) => { k = kasalar(c, { profiller: [{ profil: 'varsayilan', kurulu: true }, { profil: 'mehmetkaya', kurulu: true }], kart: YABANCI }); },
+  });
+  await o.cevrim();
+  // The decision asks the core which vault the card has; that answer is slow.
+  const karar = bekletilen();
+  const normal = o.cekirdek.yanitlar.get('GET /kasa/kart-kasasi');
+  let ilk = true;
+  o.cekirdek.ayarla('GET /kasa/kart-kasasi', (x) => { if (ilk) { ilk = false; return karar; } return normal(x); });
+  await o.page.click('#ikinciBtn');
+  await o.sakin();
+  // Meanwhile Mehmet takes his card out: the next cycle removes the box.
+  k.kartTak(null);
+  await o.cevrim();
+  assert.equal(await o.deger(() => !!document.getElementById('ikinciKutu')), false);
+  karar.birak({ profil: 'mehmetkaya', kartlar: [MEHMET] });
+  await o.sakin();
+  await o.cevrim();
+  assert.deepEqual(gecisler(o), [], 'no switch for a card that has gone');
+  await o.kapat();
+});
+
+test('a secret left on a screen the lawyer has left is emptied and never holds card following', async () => {
+  const AYSE = { profil: 'varsayilan', kartlar: [{ sahip: 'CN=Ayşe Yılmaz', cert_serial: '0A' }] };
+  let k = null;
+  const o = await tezgah.ac({
+    durum: DIREKT_KENDI_KART,
+    hazirla: (c) => k = kasalar(c, {
+      saglik: { configured: false, profil: 'mehmetkaya' },
+      profiller: [{ profil: 'varsayilan', kurulu: true, kart_sahibi: 'Ayşe Yılmaz' }, { profil: 'mehmetkaya', kurulu: false }],
+      kart: YABANCI,
+    }),
+  });
+  // Mehmet types his set-up PIN, then goes back to Ayşe's vault instead.
+  await o.page.fill('#skpin', '1234');
+  await o.page.click('#setupGeri button');
+  await o.sakin();
+  assert.deepEqual(await o.ekran(), ['unlock']);
+  assert.equal(await o.deger(() => document.getElementById('skpin').value), '');
+  assert.equal(await o.etkinMi('epin'), false, 'Mehmet\'s card is still in');
+  // Ayşe inserts her card: the window follows it and opens her PIN field.
+  k.kartTak(AYSE);
+  const once = o.cekirdek.istekleri('GET', '/kasa/kart-kasasi').length;
+  await o.cevrim(2);
+  assert.ok(o.cekirdek.istekleri('GET', '/kasa/kart-kasasi').length > once, 'following goes on');
+  assert.equal(await o.etkinMi('epin'), true);
+  assert.equal(await o.metin('acBilgi'), 'Ayşe Yılmaz');
+  await o.kapat();
+});
+
+test('no hand switch while a card request is in flight', async () => {
+  const o = await tezgah.ac({
+    hazirla: (c) => {
+      kasalar(c, {
+        saglik: { configured: false, profil: 'mehmetkaya' },
+        profiller: [{ profil: 'varsayilan', kurulu: true, kart_sahibi: 'Ayşe Yılmaz' }, { profil: 'mehmetkaya', kurulu: false }],
+      });
+      c.ayarla('POST /eimza5975/kasa-kur', ASILI);
+    },
+  });
+  await o.page.fill('#skpin', '1234');
+  await o.page.click('#kurBtn');
+  await o.sakin();
+  await o.page.click('#setupGeri button');
+  await o.sakin();
+  assert.deepEqual(gecisler(o), []);
+  assert.equal(await o.metin('setupGeri'), 'Vazgeçtiyseniz kurulu kasanıza dönebilirsiniz:Dönülemedi: Kart işlemi sürüyor; bitince tekrar deneyin.');
+  await o.kapat();
+});
+
 // ---- Try anyway -----------------------------------------------------------------------------------
 
 const YABANCI_ADALET = {
@@ -295,7 +407,7 @@ const YABANCI_ADALET = {
   bagli_sahip: 'CN=Ayşe Yılmaz', kartlar: [{ sertifika_id: 's9', sahip: 'CN=Ayşe Yılmaz', cert_serial: '0A' }],
 };
 
-test('try anyway: confirmed, the next unlock sends the card\'s id with onay; cancelled, nothing changes', async () => {
+test('try anyway: confirmed, it holds through later cycles and the unlock sends the card\'s id with onay; cancelled, nothing changes', async () => {
   const o = await tezgah.ac({ durum: YABANCI_ADALET });
   assert.equal(await o.metin('zorlaKutu'), 'Bu kart benim — yine de dene');
   assert.equal(await o.etkinMi('epin'), false);
@@ -313,6 +425,11 @@ test('try anyway: confirmed, the next unlock sends the card\'s id with onay; can
   assert.equal(await o.metin('zorlaKutu'), 'Ayşe Yılmaz kartıyla denenecek.');
   assert.equal(await o.etkinMi('epin'), true);
   assert.equal(await o.deger(() => document.activeElement.id), 'epin');
+  // The lock-screen evaluation runs on: the same cards, so the choice and the open field stay.
+  await o.cevrim(2);
+  assert.deepEqual([await o.etkinMi('epin'), await o.etkinMi('acBtn')], [true, true]);
+  assert.equal(await o.metin('zorlaKutu'), 'Ayşe Yılmaz kartıyla denenecek.');
+  await o.page.screenshot({ path: path.join(__dirname, 'artifacts', 'unlock-try-anyway-two-cycles-later.png') });
   o.cekirdek.ayarla('POST /eimza5975/unlock', { ok: true });
   await o.page.fill('#epin', '1234');
   await o.page.click('#acBtn');

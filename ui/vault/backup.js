@@ -8,8 +8,8 @@ const TAM_YEDEK_SURE_MS = 1200000; // the core writes every document into the fi
 const SILME_SURE_MS = 120000;
 const GERI_YUKLE_KART_ARALIGI_MS = 800;
 const GEC_BAGLAMA_MS = 1500;
-const YEDEK_IZLEME_ARALIGI_MS = 1000;
-const YEDEK_IZLEME_SINIRI_MS = 1200000;
+// A written backup is known only by its path: anything else is no backup.
+const YOLSUZ_YEDEK_METNI = 'Yedek yazılamadı — çekirdek yazılan dosyanın yerini bildirmedi.';
 const BAYT_MB = 1048576;
 const GY_PIN_DESENI = /^[0-9]{4,8}$/;
 const SILME_SOZCUKLERI = ['SİL', 'SIL'];
@@ -17,8 +17,10 @@ const GY_ETIKETLERI = { pin: "Kart PIN'i", sifre: 'Kasa şifresi' };
 const GY_YENIDEN_SORUSU = "Bu bilgisayarda kurulu bir kasa var. Yedek onun YERİNE geçecek (mevcut kasa 'eski-…' " +
   'klasörüne taşınır, silinmez). Devam?';
 
-window._kasaSilYedekAlindi = false; // a backup was written since this page loaded
-let _yedekIzleyici = null;
+// The backup decision belongs to one vault and one opening of it: a backup of another vault, or of an
+// earlier opening, never lets this one be deleted as backed up.
+let _acilis = 0;             // counts the openings of a vault in this window
+let _yedekAlinanAcilis = -1; // the opening in which an export wrote its file
 let _kasaSilSuruyor = false;
 let _geriYukleSuruyor = false;
 
@@ -39,9 +41,13 @@ function _sonucYaz(el, parcalar, renk) {
   }
 }
 
+function _yedekAlindiMi() {
+  return _yedekAlinanAcilis === _acilis;
+}
+
 /* ----- Export ----- */
 function _yedekSonucu(r) {
-  const yol = { b: r && r.yol !== undefined && r.yol !== null ? String(r.yol) : '?' };
+  const yol = { b: String(r.yol) };
   if (r && _dizeMi(r.eimza_neden)) {
     return [['Uyarı: Yedek yazıldı (', yol, ') ama e-imzanıza bağlanamadı: ' + r.eimza_neden], 'renk-uyari'];
   }
@@ -58,47 +64,39 @@ function _yedekSonucu(r) {
   return [parcalar, 'renk-ok'];
 }
 
+// With a PIN the export is a card operation: one at a time, and no card scan beside it.
 async function tamYedekAl() {
   const btn = $('tamYedekBtn');
   const pin = $('tamYedekPin');
   const sonuc = $('tamYedekSonuc');
   if (!btn || btn.disabled) return;
-  _yedekIzle();
+  const kartla = pin.value !== '';
+  if (kartla && window._kartIslemi) {
+    _sonucYaz(sonuc, ['Hata: ' + KART_ISLEMI_SURUYOR_METNI], 'renk-risk');
+    return;
+  }
+  const acilis = _acilis;
   btn.disabled = true;
+  if (kartla) window._kartIslemi = true;
   _sonucYaz(sonuc, ['Yedek hazırlanıyor… (belge sayısına göre sürebilir)'], '');
   try {
-    const r = await j('/kasa/tam-yedek', { method: 'POST', body: JSON.stringify({ pin: pin.value }), timeoutMs: TAM_YEDEK_SURE_MS });
+    const r = await j('/kasa/tam-yedek', {
+      method: 'POST', body: JSON.stringify({ pin: pin.value }), timeoutMs: TAM_YEDEK_SURE_MS, nesne: true,
+    });
+    if (!_dizeMi(r.yol)) throw new Error(YOLSUZ_YEDEK_METNI);
+    // The file exists (the two warnings included: only the card binding is missing): a backup of the
+    // opening that asked for it.
+    if (acilis === _acilis) _yedekAlinanAcilis = acilis;
     const [parcalar, renk] = _yedekSonucu(r);
     _sonucYaz(sonuc, parcalar, renk);
   } catch (e) {
     _sonucYaz(sonuc, ['Hata: ' + (e && e.message ? e.message : String(e))], 'renk-risk');
   } finally {
+    if (kartla) window._kartIslemi = false;
     pin.value = '';
     btn.disabled = false;
+    kasaSilKuraliDenetle();
   }
-}
-
-/* Every press of the export button watches its result line: any text that says the file was written (the
-   two warnings included: the file exists, only the card binding is missing) counts as a backup taken for
-   the deletion rule. */
-function _yedekIzle() {
-  if (_yedekIzleyici) clearInterval(_yedekIzleyici);
-  const baslangic = Date.now();
-  _yedekIzleyici = setInterval(function () {
-    const t = ($('tamYedekSonuc') || {}).textContent || '';
-    let bitti = false;
-    if (t.indexOf('Yedek yaz') !== -1) {
-      window._kasaSilYedekAlindi = true;
-      kasaSilKuraliDenetle();
-      bitti = true;
-    } else if (t.indexOf('Hata') === 0 || Date.now() - baslangic >= YEDEK_IZLEME_SINIRI_MS) {
-      bitti = true;
-    }
-    if (bitti) {
-      clearInterval(_yedekIzleyici);
-      _yedekIzleyici = null;
-    }
-  }, YEDEK_IZLEME_ARALIGI_MS);
 }
 
 /* ----- Restore ----- */
@@ -164,9 +162,12 @@ async function geriYukle() {
     return;
   }
   if (dosya.size === 0) { _metin(err, 'Seçilen dosya boş; diğer bilgisayarda aldığınız .mrvkasa dosyasını seçin.'); return; }
+  const kartla = yontem === 'pin';
 
   _geriYukleSuruyor = true;
   _etkin(btn, false);
+  let iptal = null;
+  let zaman = null;
   try {
     let yeniden = '';
     let h = null;
@@ -175,20 +176,27 @@ async function geriYukle() {
       if (!window.confirm(GY_YENIDEN_SORUSU)) return;
       yeniden = '1';
     }
+    if (kartla && window._kartIslemi) { _metin(err, KART_ISLEMI_SURUYOR_METNI); return; }
     _metin(sonuc, 'Yedek doğrulanıyor ve açılıyor…');
     const basliklar = { 'Content-Type': 'application/octet-stream', 'X-MRV-Yontem': yontem };
     if (PAIR) basliklar['X-MRV-Pair'] = PAIR;
     if (yontem === 'pin') basliklar['X-MRV-Pin'] = sifre.trim();
     else basliklar['X-MRV-Sifre-B64'] = _base64Utf8(sifre);
+    // The secret has left the field for good: the request below uses it, whatever its outcome.
+    $('gySifre').value = '';
+    if (kartla) window._kartIslemi = true;
+    // The time-out of a card request, through the answer's body: a core that takes the file and never
+    // answers must not hold the form (and the card) for ever.
+    iptal = new AbortController();
+    zaman = setTimeout(function () { iptal.abort(); }, KART_SURE_MS);
     let r;
     try {
-      // The file goes as it is: the browser streams it, it is never read into a string here. No time-out:
-      // the upload and the core's check may take long.
+      // The file goes as it is: the browser streams it, it is never read into a string here.
       r = await fetch(BASE + '/kasa/tam-geri-yukle?yeniden=' + yeniden, {
-        method: 'POST', headers: basliklar, body: dosya, cache: 'no-store',
+        method: 'POST', headers: basliklar, body: dosya, cache: 'no-store', signal: iptal.signal,
       });
     } catch (e) {
-      _metin(err, e && e.message ? e.message : String(e));
+      _metin(err, iptal.signal.aborted ? ZAMAN_ASIMI_METNI : (kartla ? ULASILAMADI_PIN_METNI : ULASILAMADI_METNI));
       _metin(sonuc, '');
       return;
     }
@@ -197,6 +205,11 @@ async function geriYukle() {
       const govde = await r.text();
       veri = govde ? JSON.parse(govde) : {};
     } catch (e) {
+      if (iptal.signal.aborted) {
+        _metin(err, ZAMAN_ASIMI_METNI);
+        _metin(sonuc, '');
+        return;
+      }
       veri = {};
     }
     if (veri === null || typeof veri !== 'object') veri = {};
@@ -209,6 +222,8 @@ async function geriYukle() {
     const belge = veri.belge !== undefined && veri.belge !== null ? String(veri.belge) : '?';
     _metin(sonuc, mesaj + ' (' + belge + ' belge, sürüm ' + (_dizeMi(veri.surum) ? veri.surum : '?') + ')');
   } finally {
+    if (zaman) clearTimeout(zaman);
+    if (kartla && iptal) window._kartIslemi = false;
     _geriYukleSuruyor = false;
     _etkin(btn, true);
   }
@@ -217,7 +232,7 @@ async function geriYukle() {
 /* ----- Deletion ----- */
 function _kasaSilKurali() {
   const yazi = ($('kasaSilYazi').value || '').trim();
-  const karar = window._kasaSilYedekAlindi === true || $('kasaSilYedeksiz').checked;
+  const karar = _yedekAlindiMi() || $('kasaSilYedeksiz').checked;
   return SILME_SOZCUKLERI.indexOf(yazi) !== -1 && karar && $('kasaSilKanit').value.trim() !== '';
 }
 
@@ -230,7 +245,13 @@ async function kasaSil() {
   const btn = $('kasaSilBtn');
   const sonuc = $('kasaSilSonuc');
   if (!btn || btn.disabled || _kasaSilSuruyor || !_kasaSilKurali()) return;
+  // The PIN is the proof: a card operation, one at a time.
+  if (window._kartIslemi) {
+    _sonucYaz(sonuc, ['Kasa SİLİNMEDİ: ' + KART_ISLEMI_SURUYOR_METNI], 'renk-risk');
+    return;
+  }
   _kasaSilSuruyor = true;
+  window._kartIslemi = true;
   btn.disabled = true;
   const yazi = $('kasaSilYazi');
   const kanit = $('kasaSilKanit');
@@ -240,19 +261,24 @@ async function kasaSil() {
       method: 'POST',
       body: JSON.stringify({
         onay_metni: yazi.value.trim(),
-        yedek_karari: window._kasaSilYedekAlindi === true ? 'alindi' : 'yedeksiz',
+        yedek_karari: _yedekAlindiMi() ? 'alindi' : 'yedeksiz',
         pin: kanit.value.trim(),
       }),
       timeoutMs: SILME_SURE_MS,
     });
     _sonucYaz(sonuc, ['Lunvar silindi. Yeni hesabınızla kurulum yapabilirsiniz.'], 'renk-ok');
     yazi.value = '';
+    // The decision was about the vault just deleted.
+    $('kasaSilYedeksiz').checked = false;
+    _yedekAlinanAcilis = -1;
+    window._kartIslemi = false;
     _kanca(refresh);
   } catch (e) {
     _sonucYaz(sonuc, ['Kasa SİLİNMEDİ: ' + (e && e.message ? e.message : String(e))], 'renk-risk');
   } finally {
     kanit.value = '';
     _kasaSilSuruyor = false;
+    window._kartIslemi = false;
     kasaSilKuraliDenetle();
   }
 }
@@ -262,13 +288,25 @@ async function kasaSil() {
 // element first wins.
 function _birKezBagla(id, olay, f) {
   const el = $(id);
-  if (!el || el.dataset.yedekBagli === olay) return;
-  el.dataset.yedekBagli = olay;
+  if (!el) return;
+  const bagli = el.dataset.yedekBagli ? el.dataset.yedekBagli.split(' ') : [];
+  if (bagli.indexOf(olay) >= 0) return;
+  el.dataset.yedekBagli = bagli.concat(olay).join(' ');
   el.addEventListener(olay, f);
+}
+
+function _enterIleBirKez(id, f) {
+  _birKezBagla(id, 'keydown', function (o) {
+    if (o.key === 'Enter') { o.preventDefault(); f(); }
+  });
 }
 
 function _yedekBagla() {
   _birKezBagla('tamYedekBtn', 'click', tamYedekAl);
+  _enterIleBirKez('tamYedekPin', tamYedekAl);
+  _enterIleBirKez('gySifre', geriYukle);
+  _enterIleBirKez('kasaSilYazi', kasaSil);
+  _enterIleBirKez('kasaSilKanit', kasaSil);
   _birKezBagla('gyBtn', 'click', geriYukle);
   _birKezBagla('geriYukleLink', 'click', _geriYukleFormuDegistir);
   _birKezBagla('gyYontem', 'change', _gyYontemDegisti);
@@ -279,13 +317,35 @@ function _yedekBagla() {
 }
 
 sayfaKancasi('yukleme', function () {
+  escapeIleKapat(function () {
+    const blok = $('geriYukleBlok');
+    if (!blok || blok.style.display === 'none') return false;
+    _gorunur(blok, 'none');
+    $('geriYukleLink').focus();
+    return true;
+  });
   _yedekBagla();
   setTimeout(_yedekBagla, GEC_BAGLAMA_MS);
   setInterval(function () { _kanca(_geriYukleKartTazele); }, GERI_YUKLE_KART_ARALIGI_MS);
 });
 
-sayfaKancasi('ekran', function () {
+/* A new opening or another vault starts without a backup decision: the export result and the deletion
+   form of the last one go with it. */
+function _yedekKarariniUnut() {
+  _acilis++;
+  const yedeksiz = $('kasaSilYedeksiz');
+  if (yedeksiz && yedeksiz.checked) yedeksiz.checked = false;
+  const yazi = $('kasaSilYazi');
+  if (yazi && yazi.value) yazi.value = '';
+  _sonucYaz($('tamYedekSonuc'), [], '');
+  _sonucYaz($('kasaSilSonuc'), [], '');
+  kasaSilKuraliDenetle();
+}
+
+sayfaKancasi('ekran', function (yeni) {
   // The restore form is a hand-opened block: it collapses on every screen change.
   _gorunur($('geriYukleBlok'), 'none');
+  if (yeni === 'opened') _yedekKarariniUnut();
   return _geriYukleKartTazele();
 });
+sayfaKancasi('profil', _yedekKarariniUnut);

@@ -156,13 +156,27 @@ function _sureUyarisiYaz(d) {
 }
 
 /* ----- Fast Adalet poll: reopen the PIN field the moment Adalet E-imza is closed ----- */
+// One poll request at a time: while one runs, the next is planned only when it ends.
+let _adaletHizliSuruyor = false;
 function _adaletKapanisiniBekle() {
   window._adaletKapatBekle = Date.now() + HIZLI_YOKLAMA_SURE_MS;
-  if (!window._adaletHizliZaman) window._adaletHizliZaman = setTimeout(_adaletHizliYokla, HIZLI_YOKLAMA_MS);
+  if (!window._adaletHizliZaman && !_adaletHizliSuruyor) window._adaletHizliZaman = setTimeout(_adaletHizliYokla, HIZLI_YOKLAMA_MS);
 }
 
 async function _adaletHizliYokla() {
   window._adaletHizliZaman = null;
+  _adaletHizliSuruyor = true;
+  try {
+    await _adaletHizliYoklaBir();
+  } finally {
+    _adaletHizliSuruyor = false;
+  }
+  if (!window._adaletHizliZaman && window._adaletKapatBekle) {
+    window._adaletHizliZaman = setTimeout(_adaletHizliYokla, HIZLI_YOKLAMA_MS);
+  }
+}
+
+async function _adaletHizliYoklaBir() {
   if (!_ekranda('unlock') || !window._adaletKapatBekle || Date.now() > window._adaletKapatBekle) {
     window._adaletKapatBekle = 0;
     return;
@@ -178,11 +192,7 @@ async function _adaletHizliYokla() {
     if (c && c.adalet_acik === false) {
       window._adaletKapatBekle = 0;
       await eimzaAcDurum();
-      return;
     }
-  }
-  if (!window._adaletHizliZaman && window._adaletKapatBekle) {
-    window._adaletHizliZaman = setTimeout(_adaletHizliYokla, HIZLI_YOKLAMA_MS);
   }
 }
 
@@ -269,7 +279,7 @@ async function _eimzaAcDurumBir() {
     // Another person's card: no try-anyway offer from an earlier evaluation stays behind.
     window._zorlaSecim = '';
     _zorlaKutuKaldir();
-    _ikinciKutuKaldir(yabanci.seri);
+    _ikinciKutuKaldir(yabanci.sahip, yabanci.seri);
     _pinTemizle();
     _kilitle();
     if (yabanci.dolmus) {
@@ -398,7 +408,10 @@ async function _eimzaAcDurumBir() {
   if (d.bagli_kart_takili === false && d.kart_ozet_var === true) {
     const adlar = kartlar.map(function (k) { return _ortakAd(k.sahip); }).filter(Boolean);
     const yenilenmis = adlar.length > 0 && !!bagliSahip && _ayniKisiMi(adlar[0], bagliSahip);
-    _kilitle();
+    // The lawyer chose "yine de dene" for a card of this very set (a change of the set drops the choice
+    // above): the field stays open for that PIN.
+    if (window._zorlaSecim) _pinAc();
+    else _kilitle();
     if (yenilenmis) {
       _ikinciKutuKaldir();
       _bilgi(_yenilenmisAdaletMetni(bagliSahip));

@@ -236,6 +236,8 @@ async function _baglaGonder(onay) {
   const err = $('baglaErr');
   if (!btn || !pin || window._kartIslemi) return;
   if (btn.disabled && !onay) return;
+  // "Evet" answers a question on screen only.
+  if (onay && $('baglaOnay').style.display === 'none') return;
   _metin(err, '');
   if (!pin.value) { _metin(err, PIN_GEREKLI); return; }
   const etiket = btn.textContent;
@@ -269,6 +271,8 @@ async function _baglaGonder(onay) {
         ? 'Kasanız süresi dolmuş eski sertifikanıza bağlı. Takılı (yenilenen) kartı bağlarsanız eski kart bu kasayı bir daha AÇAMAZ. Devam edilsin mi?'
         : 'Bu kasa daha önce BAŞKA bir e-imza kartına bağlanmış. Takılı kartı bağlarsanız eski kart bu kasayı bir daha AÇAMAZ. Devam edilsin mi?');
       _gorunur($('baglaOnay'), 'block');
+      // The question takes the focus, on its safe answer.
+      $('baglaOnayHayir').focus();
     } else {
       pin.value = '';
       _metin(err, _acmaHataMetni(e));
@@ -284,17 +288,26 @@ async function _baglaGonder(onay) {
   }
 }
 
-function _baglaVazgec() {
+/* Ends a pending "bind this other card?" question: the question and the PIN it holds go together. */
+function _baglaOnayBitir() {
   _gorunur($('baglaOnay'), 'none');
   const pin = $('bpin');
-  if (pin) { pin.value = ''; pin.disabled = false; }
-  _etkin($('baglaBtn'), true);
+  if (pin) {
+    if (pin.value) pin.value = '';
+    if (!window._kartIslemi) pin.disabled = false;
+  }
+  if (!window._kartIslemi) _etkin($('baglaBtn'), true);
+}
+
+function _baglaVazgec() {
+  _baglaOnayBitir();
   _metin($('baglaErr'), 'Kasanız değiştirilmedi.');
 }
 
 function _baglaSonra() {
   window._baglaErtelendi = true;
   _baglaYoklamaIptal();
+  _baglaOnayBitir();
   _gorunur($('baglaBlok'), 'none');
 }
 
@@ -306,11 +319,19 @@ sayfaKancasi('yukleme', function () {
   _bagla('baglaOnayEvet', 'click', function () { _baglaGonder(true); });
   _bagla('baglaOnayHayir', 'click', _baglaVazgec);
   _bagla('baglaSonraBtn', 'click', _baglaSonra);
+  escapeIleKapat(function () {
+    if ($('baglaOnay').style.display === 'none') return false;
+    _baglaVazgec();
+    $('bpin').focus();
+    return true;
+  });
 });
 sayfaKancasi('saglik', function () {
   if (_ekranda('opened')) return sikiDurumYaz();
 });
+sayfaKancasi('profil', _baglaOnayBitir);
 sayfaKancasi('ekran', function (yeni, onceki) {
+  _baglaOnayBitir();
   // The bind offer is evaluated once per opening; "Daha sonra" lasts until the next one.
   if (yeni !== 'opened') {
     _baglaYoklamaIptal();

@@ -24,13 +24,17 @@ async function _safariDurumu() {
   }
 }
 
-async function safariKartTazele() {
+function _safariGizle() {
+  _gorunur($('safariKart'), 'none');
+  _gorunur($('safariSerit'), 'none');
+}
+
+async function _safariKartTazeleBir() {
   const d = await _safariDurumu();
   const kart = $('safariKart');
   const serit = $('safariSerit');
-  if (!d || d.platform_destekli !== true) {
-    _gorunur(kart, 'none');
-    _gorunur(serit, 'none');
+  if (!d || d.platform_destekli !== true || !(window.__mrvSonHealth && window.__mrvSonHealth.yerel_https)) {
+    _safariGizle();
     return;
   }
   _gorunur(kart, 'block');
@@ -55,6 +59,11 @@ async function safariKartTazele() {
     if (!_safariMesgul) _metin(btn, SAFARI_ETKINLESTIR);
   }
 }
+
+// One status read at a time: a read asked for while one runs is made after it, so an answer from before
+// an approval never lands after the answer that follows it.
+const _safariKartTazeleTek = tekUcus(_safariKartTazeleBir);
+function safariKartTazele() { return _safariKartTazeleTek(); }
 
 function _safariSonuc(metin, renk) {
   const el = $('safariSonuc');
@@ -95,6 +104,8 @@ sayfaKancasi('yukleme', function () {
 });
 
 sayfaKancasi('saglik', function (h) {
-  // The endpoint needs the pair header, which the spine has set before the hooks run.
+  // The endpoint needs the pair header, which the spine has set before the hooks run. A core without the
+  // local TLS service has no Safari connection to offer.
   if (h.yerel_https) return safariKartTazele();
+  _safariGizle();
 });

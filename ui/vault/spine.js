@@ -18,6 +18,11 @@ const KART_SURE_MS = 120000;
 // Card endpoints wait for a PIN pad, a helper process or Adalet E-imza: two minutes.
 const KART_UCU = /^\/eimza5975\/(unlock|kasa-kur|kasa-bagla|giris-imza|escrow-kurtar)/;
 const ZAMAN_ASIMI_METNI = 'Çekirdek yanıt vermiyor (başlatılıyor olabilir)';
+// A request that never reached the core: the browser's own text would be English and say nothing useful.
+const ULASILAMADI_METNI = 'Güvenlik çekirdeğine ulaşılamadı.';
+const ULASILAMADI_PIN_METNI = "Güvenlik çekirdeğine ulaşılamadı; PIN gönderilmedi.";
+// Requests that carry the card PIN: the card endpoints, the export and the deletion.
+const PIN_UCU = /^\/(eimza5975\/(unlock|kasa-kur|kasa-bagla|giris-imza|escrow-kurtar)|kasa\/(tam-yedek|sil)(\?|$))/;
 const GECERSIZ_YANIT_METNI = 'Çekirdek geçersiz yanıt verdi';
 
 // At the 3-second pace: quiet for about 30 s, alarming only after about 3 minutes (the first start
@@ -37,7 +42,8 @@ window._pencerePasif = false;    // unlocked in a non-local web mode
 window._geriYukleGoster = false; // the lawyer opened the lost-card block
 window._aktifProfil = 'varsayilan'; // the vault this window shows
 window._sonKartKasasi = null;    // the last card-to-vault answer
-window._kartIslemi = false;      // a card request (PIN on its way) is in flight
+window._kartIslemi = false;      // a card request (PIN on its way) is in flight: one at a time
+const KART_ISLEMI_SURUYOR_METNI = 'Kart işlemi sürüyor; bitince tekrar deneyin.';
 window._zorlaSecim = '';         // the card chosen by "Bu kart benim — yine de dene"
 window._eimzaGerekli = false;    // the vault needs the e-signature path (e-mail + SMS block)
 window._eimzaGerekliKaynak = ''; // who set it: '' (the core said so) or 'kurtarma' (the evaluation)
@@ -158,7 +164,7 @@ async function j(path, opts) {
   } catch (e) {
     clearTimeout(zaman);
     if (iptal.signal.aborted) throw new Error(ZAMAN_ASIMI_METNI);
-    throw new Error(e && e.message ? e.message : String(e));
+    throw _ulasilamadi(path);
   }
   // The time-out runs on through the body: a core that sends its head and stalls is given up too.
   let govde;
@@ -203,6 +209,30 @@ async function j(path, opts) {
   return veri;
 }
 
+/* The error of a request the core never answered (refused, reset, no network). */
+function _ulasilamadi(path) {
+  const hata = new Error(PIN_UCU.test(path) ? ULASILAMADI_PIN_METNI : ULASILAMADI_METNI);
+  hata.ulasilamadi = true;
+  return hata;
+}
+
+/* ----- Secret fields ----- */
+/* Every PIN and password field carries data-gizli. A secret lives in the page only while the lawyer is
+   on its screen: all are emptied on every screen change and every vault switch, and each feature empties
+   its own after the request that used it. Only a secret being typed (a shown, enabled field with text)
+   holds back what would disturb the lawyer, such as following the inserted card. */
+function _gizliAlanlar() {
+  return Array.prototype.slice.call(document.querySelectorAll('input[data-gizli]'));
+}
+function _gizliBosalt() {
+  _gizliAlanlar().forEach(function (el) { if (el.value) el.value = ''; });
+}
+function _gizliYaziliyor() {
+  return _gizliAlanlar().some(function (el) {
+    return !el.disabled && el.value !== '' && el.getClientRects().length > 0;
+  });
+}
+
 /* ----- One request of a kind at a time ----- */
 /* Wraps an async function so that at most one run is in flight. A call while one runs is folded into
    one more run right after it: a refresh-driven request never overlaps its predecessor (so an older
@@ -245,17 +275,36 @@ function goster(id) {
   // A lawyer who locks and reopens lands on the everyday tab; while open, the poll never changes it.
   if (id === 'opened') sekmeSec('kasa');
   goster._son = id;
+  _odakKaybolduysa(id);
   if (id) goster._ilkCizildi = true;
-  // Hand-opened blocks collapse on every screen change.
+  // Hand-opened blocks collapse on every screen change, and no secret outlives its screen.
   window._geriYukleGoster = false;
+  _gizliBosalt();
   _kancalariCalistir('ekran', id, onceki);
 }
 goster._son = undefined;
 goster._ilkCizildi = false;
 
+/* Focus left on a control that a screen change hid goes to the new screen's first usable control, so a
+   keyboard or screen-reader user is never stranded on nothing; on the open screen that is the chosen tab,
+   so that a second Enter after unlocking presses nothing. Focus elsewhere is left alone. */
+const ODAKLANABILIR = 'input:not([type="hidden"]):not([disabled]), select:not([disabled]), button:not([disabled]), a[href], summary';
+function _odakKaybolduysa(id) {
+  const a = document.activeElement;
+  if (a && a !== document.body && a.getClientRects().length > 0) return;
+  const ekran = id ? $(id) : null;
+  if (!ekran) return;
+  const sekme = id === 'opened' ? document.querySelector('[data-sekme].on') : null;
+  if (sekme) { sekme.focus(); return; }
+  const ilk = Array.prototype.find.call(ekran.querySelectorAll(ODAKLANABILIR), function (el) { return el.getClientRects().length > 0; });
+  if (ilk) ilk.focus();
+}
+
 function sekmeSec(ad) {
   document.querySelectorAll('[data-sekme]').forEach(function (t) {
-    _sinifVar(t, 'on', t.getAttribute('data-sekme') === ad);
+    const secili = t.getAttribute('data-sekme') === ad;
+    _sinifVar(t, 'on', secili);
+    if (t.getAttribute('aria-pressed') !== String(secili)) t.setAttribute('aria-pressed', String(secili));
   });
   document.querySelectorAll('[data-panel]').forEach(function (p) {
     _gorunur(p, p.getAttribute('data-panel') === ad ? 'block' : 'none');
@@ -422,6 +471,7 @@ function _profilDegisti(ad) {
   window._eimzaGerekli = false;
   window._eimzaGerekliKaynak = '';
   goster._son = undefined;
+  _gizliBosalt();
   _kancalariCalistir('profil', ad);
 }
 
@@ -436,11 +486,30 @@ function _enterIle(id, f) {
   });
 }
 
+/* Escape closes what the lawyer opened, innermost first: each feature attaches a closer that returns true
+   when it closed something. An open section closes last, giving the focus back to its summary. */
+const _kapaticilar = [];
+function escapeIleKapat(f) { _kapaticilar.push(f); }
+function _escape(o) {
+  if (o.key !== 'Escape' || o.defaultPrevented) return;
+  for (const f of _kapaticilar) {
+    if (_kanca(f) === true) { o.preventDefault(); return; }
+  }
+  const bolum = document.activeElement && document.activeElement.closest ? document.activeElement.closest('details[open]') : null;
+  if (bolum) {
+    bolum.open = false;
+    const baslik = bolum.querySelector('summary');
+    if (baslik) baslik.focus();
+    o.preventDefault();
+  }
+}
+
 /* Called by the last file of the page, once every feature has attached. */
 function sayfayiBaslat() {
   document.querySelectorAll('[data-sekme]').forEach(function (t) {
     t.addEventListener('click', function () { sekmeSec(t.getAttribute('data-sekme')); });
   });
+  document.addEventListener('keydown', _escape);
   _kancalariCalistir('yukleme');
   refresh();
   setInterval(refresh, YENILEME_MS);

@@ -297,6 +297,7 @@ function kurtarBlokDegistir(olay) {
 /* ----- Attachment ----- */
 sayfaKancasi('yukleme', function () {
   _bagla('kurBtn', 'click', kasaKur);
+  _enterIle('skpin', kasaKur);
   _bagla('acBtn', 'click', kartlaAc);
   _enterIle('epin', kartlaAc);
   _bagla('sifreAcBtn', 'click', sifreyleAc);
@@ -304,6 +305,12 @@ sayfaKancasi('yukleme', function () {
   _bagla('epostaAcBtn', 'click', _epostaSmsBaslat);
   _bagla('kurtarPanelBtn', 'click', _epostaSmsBaslat);
   _bagla('kurtarLink', 'click', kurtarBlokDegistir);
+  escapeIleKapat(function () {
+    if ($('kurtarBlok').style.display === 'none') return false;
+    kurtarBlokDegistir();
+    $('kurtarLink').focus();
+    return true;
+  });
 });
 sayfaKancasi('ekran', function (yeni) {
   _gorunur($('kurtarBlok'), 'none');

@@ -16,7 +16,7 @@ const KURULUM_ADRESI = '@LUNVAR_INSTALLER_ADDRESS@';
 const NOKTA_IPUCU = 'Güncelleme hazır — kasa kilitlenince kurulacak.';
 const GUNCELLEME_HATA_METNI = 'Güncelleme kurulamadı — mevcut sürümle devam ediliyor. Kasanız kilitli kalmış olabilir; ' +
   "kart PIN'inizle yeniden açabilirsiniz.";
-const GUNCELLEME_HATA_RENGI = '#A08A3C';
+const GUNCELLEME_HATA_RENGI = '#7D6A25'; // white text on it reads at 5:1
 const KILITLI_KOPRUSUZ_METNI = 'Güncelleme yalnız uygulama penceresinden denetlenebilir.';
 const YENI_SURUM_METNI = 'Yeni sürüm varsa indirilip kurulacak; uygulama kendiliğinden yeniden açılır.';
 const MAGAZA_YOLU = /windowsapps/i;
@@ -24,7 +24,7 @@ const MAGAZA_YOLU = /windowsapps/i;
 let _kabukSurum; // undefined: not asked yet; '': being asked or unknown; else the shell's version
 let _guncelBekliyor = false; // a downloaded update waits for the vault to lock
 let _yabanciYol = ''; // last answer of the shell: the path of a core from another installation
-let _yabanciSoruluyor = false;
+let _yabanciCifti = ''; // the shell and core versions the shell was last asked about
 let _toast = null;
 let _toastZamani = null;
 
@@ -84,6 +84,8 @@ function _guncelNoktasi(acik) {
     _sinifVar(sekme, 'uyari', acik);
     const ipucu = acik ? NOKTA_IPUCU : '';
     if (sekme.title !== ipucu) sekme.title = ipucu;
+    // The dot is seen; a screen reader reads the same hint with the tab's name.
+    _metin($('yedekNoktaMetni'), acik ? ' — ' + NOKTA_IPUCU : '');
   } catch (e) { /* the dot is a hint only */ }
 }
 
@@ -176,19 +178,19 @@ function _uyusmazlikCiz(kabuk, cekirdek) {
 }
 
 // Two installations on one computer share the one default port: the second shell then talks to the other
-// one's core, and no repair of this installation helps. The last answer is drawn at once and the shell is
-// asked again, so the line does not flicker between the two texts on every refresh.
-function _yabanciSor() {
+// one's core, and no repair of this installation helps. The shell finds that out with process tools and
+// blocks its event handling meanwhile, so it is asked once per pair of versions; the answer stays drawn.
+function _yabanciSor(kabuk, cekirdek) {
+  const cift = kabuk + '|' + cekirdek;
   const cagir = _kabukCagri();
-  if (!cagir || _yabanciSoruluyor) return;
-  _yabanciSoruluyor = true;
+  if (!cagir || cift === _yabanciCifti) return;
+  _yabanciCifti = cift;
+  _yabanciYol = '';
   cagir('yabanci_cekirdek').then(function (yol) {
-    _yabanciSoruluyor = false;
+    if (_yabanciCifti !== cift) return;
     _yabanciYol = _dizeMi(yol) ? yol : '';
     _surumCiz();
-  }, function () {
-    _yabanciSoruluyor = false;
-  });
+  }, function () { /* the repair line stays */ });
 }
 
 function _surumCiz() {
@@ -199,13 +201,13 @@ function _surumCiz() {
     _surumSatiriYaz('', '');
     _surumOnarGoster(false);
   } else if (cekirdek && kabuk && cekirdek !== kabuk) {
+    _yabanciSor(kabuk, cekirdek);
     _uyusmazlikCiz(kabuk, cekirdek);
-    return true;
+    return;
   } else {
     _surumSatiriYaz('Sürüm ' + (kabuk || cekirdek), 'surum-gri');
     _surumOnarGoster(false);
   }
-  return false;
 }
 
 // Called after every successful refresh. The shell's version is asked once per page load.
@@ -223,7 +225,7 @@ function surumYaz() {
       return;
     }
   }
-  if (_surumCiz()) _yabanciSor();
+  _surumCiz();
 }
 
 /* ----- Repair ----- */

@@ -10,8 +10,6 @@ const LISTE_SURE_MS = 20000;          // the core scans every vault folder: slow
 const KARAR_LISTE_SURE_MS = 4000;
 const ELLE_GECIS_SUKUNETI_MS = 60000; // time to change cards after a hand switch
 const IKINCI_ONAY_MS = 8000;
-// Fields the lawyer types into: while one holds text, no card scan and no switch.
-const YAZI_ALANLARI = ['skpin', 'epin', 'bpin', 'gySifre'];
 
 const IKINCI_NOT = 'Her avukat kendi kasasında çalışır; veriler birbirine karışmaz. Tam yalıtım için ayrı Windows kullanıcı ' +
   "hesabı önerilir — aynı Windows hesabındaki kasalar dosya izinleriyle ayrılmaz. Yeni kasa kartınız ve PIN'inizle kurulur.";
@@ -27,7 +25,9 @@ let _geriDonusImzasi = '';
 let _ikinciOnay = null;       // {ad, sahip, zaman} of a pending "new vault" confirmation
 
 /* ----- Switching ----- */
+// No switch while a card request runs: the PIN on its way belongs to the vault it was typed for.
 async function profileGec(ad, durumYaz) {
+  if (window._kartIslemi) throw new Error(KART_ISLEMI_SURUYOR_METNI);
   if (typeof durumYaz === 'function') durumYaz('geçiliyor…');
   await j('/kasa/aktif', { method: 'POST', body: JSON.stringify({ profil: ad }), timeoutMs: GECIS_SURE_MS });
   _profilDegisti(ad);
@@ -38,12 +38,26 @@ function _elleGecisYap() {
   window._elleGecisZamani = Date.now();
 }
 
+// A switch by the lawyer's hand: one at a time, and refused while a card request runs, before it counts
+// as a hand switch.
+const GECIS_SURUYOR_METNI = 'Kasa geçişi sürüyor.';
+let _elleGecisSuruyor = false;
+async function _elleGec(ad, durumYaz) {
+  if (window._kartIslemi) throw new Error(KART_ISLEMI_SURUYOR_METNI);
+  if (_elleGecisSuruyor) throw new Error(GECIS_SURUYOR_METNI);
+  _elleGecisSuruyor = true;
+  _elleGecisYap();
+  try {
+    await profileGec(ad, durumYaz);
+  } finally {
+    _elleGecisSuruyor = false;
+  }
+}
+
 /* ----- Following the inserted card ----- */
+// While the lawyer types a secret, no card scan and no switch.
 function _yaziliyor() {
-  return YAZI_ALANLARI.some(function (id) {
-    const el = $(id);
-    return !!el && !el.disabled && el.value !== '';
-  });
+  return _gizliYaziliyor();
 }
 
 function _kartKasasiImzasiOf(sk) {
@@ -178,16 +192,26 @@ function _listeyiKur(kutu, liste, pasif) {
       b.type = 'button';
       b.className = 'ghost kasa-ac';
       b.textContent = 'Aç';
-      b.addEventListener('click', function () {
-        _elleGecisYap();
-        _kartGecisDenendi = p.profil + '>' + p.profil;
-        profileGec(p.profil).then(null, function () {});
-      });
+      b.addEventListener('click', function () { _pasifAc(b, p.profil); });
       satir.appendChild(b);
     }
     parca.appendChild(satir);
   });
   kutu.replaceChildren(parca);
+}
+
+// One press opens once: the button stays disabled until the switch is over.
+async function _pasifAc(b, ad) {
+  if (b.disabled) return;
+  b.disabled = true;
+  _kartGecisDenendi = ad + '>' + ad;
+  try {
+    await _elleGec(ad);
+  } catch (e) {
+    b.title = 'Açılamadı: ' + (e && e.message ? e.message : String(e));
+  } finally {
+    b.disabled = false;
+  }
 }
 
 /* ----- Return buttons on the set-up screen ----- */
@@ -224,12 +248,12 @@ function _geriDonusCiz(liste, aktif, h) {
 }
 
 async function _geriDon(b, ad) {
+  if (b.disabled) return;
   b.disabled = true;
   b.textContent = 'Geçiliyor…';
-  _elleGecisYap();
   _kartGecisDenendi = '';
   try {
-    await profileGec(ad, function (t) { b.textContent = t; });
+    await _elleGec(ad, function (t) { b.textContent = t; });
   } catch (e) {
     b.disabled = false;
     b.textContent = 'Dönülemedi: ' + (e && e.message ? e.message : String(e));
@@ -262,14 +286,34 @@ function _cekirdekEslesmeYokDedi(seri, sk) {
   return sk.kartlar.some(function (k) { return k && typeof k === 'object' && _ayniSeriMi(k.cert_serial, seri); });
 }
 
-/* Removes the second-lawyer box, unless it belongs to the card with the given serial. A box or a card
-   without a serial is never "the same card". */
-function _ikinciKutuKaldir(saklanacakSeri) {
+/* Which card a second-lawyer box stands for: its serial, or for a card that reports none, its holder.
+   '' names no card. */
+function _kartKimligi(sahip, seri) {
+  const s = seri === undefined || seri === null ? '' : String(seri).trim();
+  if (s) return 'seri:' + _seriNorm(s);
+  const ad = _slug(_ortakAd(sahip));
+  return ad ? 'sahip:' + ad : '';
+}
+
+/* Removes the second-lawyer box, unless it belongs to the given card: a box stays while its card stays. */
+function _ikinciKutuKaldir(sahip, seri) {
   const kutu = $('ikinciKutu');
   if (!kutu) return;
-  if (saklanacakSeri !== undefined && _ayniSeriMi(kutu.getAttribute('data-seri'), saklanacakSeri)) return;
+  const kimlik = arguments.length ? _kartKimligi(sahip, seri) : '';
+  if (kimlik && kutu.getAttribute('data-kimlik') === kimlik) return;
   kutu.remove();
   _ikinciOnay = null;
+}
+
+/* The lawyer answered for this box and its card: both must still be there when the answer is acted on. */
+function _ikinciHalaGecerli(b) {
+  const kutu = $('ikinciKutu');
+  if (!kutu || !kutu.contains(b)) return false;
+  const sk = window._sonKartKasasi;
+  if (!sk || typeof sk !== 'object') return true;
+  if (sk.sebep === 'kart-yok') return false;
+  const yabanci = _dogrudanYabanciKart();
+  return !yabanci || _kartKimligi(yabanci.sahip, yabanci.seri) === kutu.getAttribute('data-kimlik');
 }
 function _zorlaKutuKaldir() {
   const kutu = $('zorlaKutu');
@@ -313,9 +357,10 @@ async function _ikinciKasaKarari(sahip, seri) {
 /* ----- Second-lawyer box ----- */
 function _ikinciAvukatGoster(kartSahibi, sertifikaId) {
   const seri = sertifikaId === undefined || sertifikaId === null ? '' : String(sertifikaId);
+  const kimlik = _kartKimligi(kartSahibi, seri);
   const mevcut = $('ikinciKutu');
   if (mevcut) {
-    if (_ayniSeriMi(mevcut.getAttribute('data-seri'), seri)) return;
+    if (kimlik && mevcut.getAttribute('data-kimlik') === kimlik) return;
     mevcut.remove();
     _ikinciOnay = null;
   }
@@ -326,6 +371,7 @@ function _ikinciAvukatGoster(kartSahibi, sertifikaId) {
   kutu.id = 'ikinciKutu';
   kutu.className = 'ikinci-kutu';
   kutu.setAttribute('data-seri', seri);
+  kutu.setAttribute('data-kimlik', kimlik);
   const b = document.createElement('button');
   b.type = 'button';
   b.id = 'ikinciBtn';
@@ -346,6 +392,7 @@ async function _ikinciTikla(b, sahip, seri, etiket) {
   if (bekleyen && Date.now() - bekleyen.zaman < IKINCI_ONAY_MS) {
     _ikinciOnay = null;
     clearTimeout(bekleyen.zamanlayici);
+    if (!_ikinciHalaGecerli(b)) return;
     await _ikinciKasayaGit(b, sahip, bekleyen.ad, true);
     return;
   }
@@ -358,6 +405,8 @@ async function _ikinciTikla(b, sahip, seri, etiket) {
   } catch (e) {
     karar = null;
   }
+  // The card may have gone (and its box with it) while the decision was made.
+  if (!_ikinciHalaGecerli(b)) return;
   if (!karar) {
     b.disabled = false;
     b.textContent = 'Ad çözümlenemedi.';
@@ -386,14 +435,14 @@ async function _ikinciTikla(b, sahip, seri, etiket) {
 async function _ikinciKasayaGit(b, sahip, ad, yeni) {
   b.disabled = true;
   b.textContent = 'Açılıyor…';
-  _elleGecisYap();
   try {
     if (!_kabukCagri()) throw new Error('Uygulama köprüsü yok');
-    await profileGec(ad, function (t) { b.textContent = t; });
+    await _elleGec(ad, function (t) { b.textContent = t; });
     const metin = yeni
       ? sahip + ' kasasına geçildi. Bu pencereden kendi e-imzasıyla kasasını kurabilir; kendi kasanıza dönmek için kilitleyip kendi kartınızı takın.'
       : sahip + ' adına kurulu kasaya geçildi. Kendi kasanıza dönmek için kilitleyip kendi kartınızı takın.';
-    _metin($('acBilgi') || $('acErr'), metin);
+    // The switch has already drawn the new vault's screen: the line stays until the next screen change.
+    _metin($('gecisBilgi'), metin);
   } catch (e) {
     const m = e && e.message ? e.message : String(e);
     b.disabled = false;
@@ -468,6 +517,9 @@ _kartEsle._son = '';
 sayfaKancasi('saglik', function (h) {
   _kanca(function () { return profilleriCiz(h); });
   return kartKasasinaGec();
+});
+sayfaKancasi('ekran', function () {
+  _metin($('gecisBilgi'), '');
 });
 sayfaKancasi('profil', function () {
   _zorlaKutuKaldir();
