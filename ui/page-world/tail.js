@@ -1,0 +1,8 @@
+
+  // -------------------------------------------------------------------------------------------------------
+  // Start.
+
+  yakalayiciKur();
+  dinle(KANAL_YAPRAK, yaprakBasla);
+  dinle(KANAL_ENGEL, engelAyarla);
+})();
