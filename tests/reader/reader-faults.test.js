@@ -5,7 +5,7 @@
 // and a core that never answers. Page time is the browser's fake clock.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { readerPage, komutla, ilerle, until, durumMetni } = require('./helpers/reader.js');
+const { readerPage, komutla, ilerle, until, durumMetni, gonderilen } = require('./helpers/reader.js');
 const { okuyucuOrtami } = require('./helpers/suite.js');
 const { gozlemSayfasi } = require('./helpers/observer.js');
 
@@ -292,8 +292,9 @@ test('a call to the core that never answers ends at its time limit; the late ans
   const metin = await durumMetni(ortam.page);
   bekleyen.shift()();
   await ortam.page.clock.runFor(3000);
-  await new Promise((r) => setTimeout(r, 300));
-  assert.equal(ortam.core.isSonuclari('senkron').length, 1, 'the late answer makes no second report');
+  // The reader's own send counter: a second report would have been sent the moment the answer was taken.
+  assert.equal(await gonderilen(ortam.page, '/uyap/is-sonuc'), 1, 'the late answer makes no second report');
+  assert.equal(ortam.core.isSonuclari('senkron').length, 1);
   assert.equal(await durumMetni(ortam.page), metin);
   assert.equal(await ortam.page.locator('#mrv-uyap-btn').isDisabled(), false, 'the lock is free again');
 });
