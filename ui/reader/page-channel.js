@@ -34,6 +34,11 @@
   var PARTI_AZAMI = 50;
   var PARTI_METNI_AZAMI = 512 * 1024;
   var CANLI_ISTEK_AZAMI = 60 * 1024; // a request kept alive past the page's end has a small body limit
+  // Any page script can send batches too: at most this many go to the core per period, the rest are dropped.
+  var PARTI_HIZI = 20;
+  var PARTI_DONEMI = 10000;
+  var _partiDonemi = 0;
+  var _donemdekiParti = 0;
 
   function _cekirdekAdresiMi(adres) {
     if (typeof adres !== 'string') return false;
@@ -52,6 +57,9 @@
     if (!kalan.length) return;
     var govde = JSON.stringify({ kayitlar: kalan });
     if (govde.length > PARTI_METNI_AZAMI) return;
+    var simdi = Date.now();
+    if (simdi - _partiDonemi >= PARTI_DONEMI) { _partiDonemi = simdi; _donemdekiParti = 0; }
+    if (++_donemdekiParti > PARTI_HIZI) return;
     var canli = _kendi(veri, 'ayrilirken') === true && govde.length < CANLI_ISTEK_AZAMI;
     agent(GOZLEM_YOLU, { method: 'POST', body: govde, keepalive: canli })
       .catch(function () { /* lost, never retried */ });
