@@ -2,6 +2,7 @@
   // -------------------------------------------------------------------------------------------------------
   // Start.
 
+  try { hizmetCalisaniKapat(); } catch (e) { /* nothing to refuse */ }
   yakalayiciKur();
   dinle(KANAL_YAPRAK, yaprakBasla);
   dinle(KANAL_ENGEL, engelAyarla);
