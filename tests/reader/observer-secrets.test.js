@@ -7,7 +7,6 @@
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fc = require('fast-check');
-const { until } = require('./helpers/reader.js');
 const { okuyucuOrtami } = require('./helpers/suite.js');
 const { HOST_RULES, gozlemSayfasi, gozlemKayitlari, startServis } = require('./helpers/observer.js');
 
@@ -159,5 +158,4 @@ test('example table: secret names, bodies and addresses that once reached the re
   const [ayni] = await istekleriYap([{ adres: servis.uzak('/p/benzer/islem'), govde: 'kullanici=ayse&birim=ankara' }])
     .then((k) => k.filter((r) => String(r.url).includes('/p/benzer/')));
   assert.deepEqual(ayni.istek, { tip: 'form', veri: { kullanici: 'ayse', birim: 'ankara' } });
-  await until(() => true);
 });
