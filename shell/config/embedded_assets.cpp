@@ -59,6 +59,7 @@ Result<ServedPage> gomulu_sayfa(const std::string& path) {
 
 std::string okuyucu_betigi() { return page_text("/uyap-inject.js"); }
 std::string gozlemci_betigi() { return page_text("/uyap-gozlem.js"); }
+std::string sayfa_parcasi_betigi() { return page_text("/uyap-sayfa.js"); }
 
 std::vector<uint8_t> varsayilan_simge() {
   auto raw = unbrotli(embedded::icon_rgba_brotli());

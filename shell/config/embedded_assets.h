@@ -21,6 +21,7 @@ std::string sayfa_politikasi(const std::string& path);
 // The injected scripts as text.
 std::string okuyucu_betigi();    // uyap-inject.js
 std::string gozlemci_betigi();   // uyap-gozlem.js
+std::string sayfa_parcasi_betigi();  // uyap-sayfa.js
 // The default window icon, 512 × 512 RGBA, decoded on each call: its few users take it once and the
 // megabyte is not kept.
 std::vector<uint8_t> varsayilan_simge();

@@ -58,22 +58,23 @@ std::optional<std::string> betik_dizgesi(std::string_view text) {
   return out;
 }
 
-std::string yapilandirma_satiri(uint16_t port, std::string_view token) {
+std::string yapilandirma_satiri(uint16_t port, std::string_view token, bool gozlem) {
   const auto literal = betik_dizgesi(token);
   return "window.__MRV_UYAP_CFG__={agent:'http://127.0.0.1:" + std::to_string(port) + "',token:" +
-         (literal ? *literal : std::string(kBosDizge)) + "};\n";
+         (literal ? *literal : std::string(kBosDizge)) + (gozlem ? ",gozlem:true" : "") + "};\n";
 }
+
+bool gozlem_acik(const std::optional<std::string>& gozlem) { return gozlem && *gozlem == kGozlemAcik; }
 
 std::string sayfa_betigi(const std::optional<std::string>& gozlem) {
-  // The observer runs first so that it still sees the configuration global the reader deletes.
-  if (gozlem && *gozlem == kGozlemAcik) return gozlemci_betigi() + "\n" + okuyucu_betigi();
-  return okuyucu_betigi();
+  if (gozlem_acik(gozlem)) return gozlemci_betigi() + "\n" + sayfa_parcasi_betigi();
+  return sayfa_parcasi_betigi();
 }
 
-std::string uyap_baslangic_betigi(std::string_view token) {
-  const char* gozlem = std::getenv(kGozlemDegiskeni);
-  return yapilandirma_satiri(agent_port(), token) +
-         sayfa_betigi(gozlem != nullptr ? std::optional<std::string>(gozlem) : std::nullopt);
+UyapBetikleri uyap_baslangic_betikleri(std::string_view token) {
+  const char* deger = std::getenv(kGozlemDegiskeni);
+  const auto gozlem = deger != nullptr ? std::optional<std::string>(deger) : std::nullopt;
+  return {sayfa_betigi(gozlem), yapilandirma_satiri(agent_port(), token, gozlem_acik(gozlem)) + okuyucu_betigi()};
 }
 
 }  // namespace lunvar

@@ -1,6 +1,7 @@
 #pragma once
-// The start-up script of the UYAP window: a configuration global that tells the page scripts where the core
-// listens and which window token to present, followed by the page script(s).
+// The start-up scripts of the UYAP window. The reader runs in a script world of its own after a configuration
+// global that tells it where the core listens and which window token to present; the page-world part (and
+// the observer, when switched on) runs in the page's world and never sees either.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,15 +15,23 @@ namespace lunvar {
 // Text that is not valid UTF-8 cannot be encoded: the result is then an error.
 std::optional<std::string> betik_dizgesi(std::string_view text);
 
-// "window.__MRV_UYAP_CFG__={agent:'http://127.0.0.1:<port>',token:<token literal>};\n"; a token that cannot
-// be encoded is written as "".
-std::string yapilandirma_satiri(uint16_t port, std::string_view token);
+// "window.__MRV_UYAP_CFG__={agent:'http://127.0.0.1:<port>',token:<token literal>[,gozlem:true]};\n"; a token
+// that cannot be encoded is written as "". `gozlem` tells the reader to relay the observer's records.
+std::string yapilandirma_satiri(uint16_t port, std::string_view token, bool gozlem = false);
 
-// The page script for a value of MRV_GOZLEM (absent: nullopt): the observer, a newline and the reader when
-// it is exactly "1", else the reader alone.
+// Whether a value of MRV_GOZLEM (absent: nullopt) switches the observer on: exactly "1".
+bool gozlem_acik(const std::optional<std::string>& gozlem);
+
+// The page-world script for a value of MRV_GOZLEM: the observer, a newline and the page-world part when the
+// observer is on, else the page-world part alone. It holds no token and no core address.
 std::string sayfa_betigi(const std::optional<std::string>& gozlem);
 
-// The whole start-up script for the current agent port and environment (MRV_GOZLEM is read on every call).
-std::string uyap_baslangic_betigi(std::string_view token);
+struct UyapBetikleri {
+  std::string sayfa;  // for the page's own world: sayfa_betigi()
+  std::string dunya;  // for the reader's world of its own: the configuration line and the reader
+};
+
+// Both start-up scripts for the current agent port and environment (MRV_GOZLEM is read on every call).
+UyapBetikleri uyap_baslangic_betikleri(std::string_view token);
 
 }  // namespace lunvar

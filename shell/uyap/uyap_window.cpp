@@ -1,5 +1,7 @@
 #include "uyap/uyap_window.h"
 
+#include <utility>
+
 #include "config/deployment.h"
 #include "paths/paths.h"
 #include "uyap/portal_address.h"
@@ -25,7 +27,9 @@ std::optional<WindowDesc> uyap_penceresi(const std::string& token, const std::op
   desc.height = kUyapYukseklik;
   // Each profile keeps its own portal cookies and login.
   desc.data_dir = webview_veri_dizini().string();
-  desc.init_script = uyap_baslangic_betigi(token);
+  auto betikler = uyap_baslangic_betikleri(token);
+  desc.init_script = std::move(betikler.sayfa);
+  desc.world_script = std::move(betikler.dunya);
   return desc;
 }
 

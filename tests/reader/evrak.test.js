@@ -97,7 +97,8 @@ test('the tree\'s new leaves are downloaded once each; bad ones are reported by 
     ['Bilirkişi_Raporu_03.02.2026', 'application/pdf', 16, '%PDF-1.4 belge B'],
     ['Ek-1_Fotoğraflar', 'image/jpeg', 12, 'JPEG belge C'],
     ['Duruşma_Tutanağı_05.02.2026', 'application/pdf', 16, '%PDF-1.4 belge D'],
-    ['Duruşma_Tutanağı_05.02.2026', 'application/pdf', 16, '%PDF-1.4 belge I'],
+    // Two leaves of one name never land under one name in the core.
+    ['Duruşma_Tutanağı_05.02.2026-2', 'application/pdf', 16, '%PDF-1.4 belge I'],
     ['Karar_10.02.2026', 'application/vnd.udf', 11, 'UDF belge J'],
   ]);
   assert.ok(saklanan.every((g) => g.esasNo === '2025/1487' && g.birim === 'ANKARA 1. ASLİYE HUKUK MAHKEMESİ'));

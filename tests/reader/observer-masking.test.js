@@ -3,7 +3,7 @@
 // addresses, web socket traffic and the page's controls, and that the page's own calls run unchanged.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { until } = require('./helpers/reader.js');
+const { until, gonderilen } = require('./helpers/reader.js');
 const { okuyucuOrtami } = require('./helpers/suite.js');
 const { HOST_RULES, gozlemSayfasi, gozlemKayitlari, startServis } = require('./helpers/observer.js');
 
@@ -29,7 +29,7 @@ const ortam = okuyucuOrtami({
 const girisAdresi = () => `http://portal.test:${new URL(ortam.portal.origin).port}/giris.html`;
 
 async function girisAc(secenek = {}) {
-  ({ context: ortam.context, page: ortam.page, hatalar } = await gozlemSayfasi(ortam.browser, ortam.core, { reader: false, ...secenek }));
+  ({ context: ortam.context, page: ortam.page, hatalar } = await gozlemSayfasi(ortam.browser, ortam.core, { ...secenek }));
   await ortam.page.goto(girisAdresi());
 }
 
@@ -133,7 +133,8 @@ test('body summaries by kind, for fetch and XMLHttpRequest alike', async () => {
     '/blob': { tip: 'nesne', veri: '<IKILI:1234>' },
     '/bayt': { tip: 'nesne', veri: '<IKILI:300>' },
     '/params': { tip: 'form', veri: { token: '<GIZLI>', ad: 'ali' } },
-    '/bozuk': { tip: 'bilinmiyor', veri: null },
+    // A broken percent sign is kept as written.
+    '/bozuk': { tip: 'form', veri: { ad: '%E0%A4%A', b: '1' } },
     '/bos': null,
   };
   const bul = (hepsi, kanal, yol) => hepsi.find((r) => r.kanal === kanal && r.url.endsWith(yol));
@@ -275,7 +276,7 @@ test('the e-signature mention is found in the portal\'s spellings only', async (
     ['İmzalı evrak', false],
     ['Kullanıcı adı ile giriş', false],
   ];
-  ({ context: ortam.context, page: ortam.page, hatalar } = await gozlemSayfasi(ortam.browser, ortam.core, { reader: false }));
+  ({ context: ortam.context, page: ortam.page, hatalar } = await gozlemSayfasi(ortam.browser, ortam.core, {}));
   for (const [i, [metin]] of durumlar.entries()) {
     ortam.portal.addPage(`/eimza-${i}.html`, `<!doctype html><html lang="tr"><body><p>${metin}</p>` +
       '<p style="display:none">e-imza</p></body></html>');
@@ -319,11 +320,12 @@ test('a local web socket\'s traffic is summarised both ways; a remote one is onl
 });
 
 test('ten records go at once, fewer at the next 4-second tick or when the page unloads; nothing is retried', async () => {
-  ({ context: ortam.context, page: ortam.page, hatalar } = await gozlemSayfasi(ortam.browser, ortam.core, { reader: false, clock: 'durur' }));
+  ({ context: ortam.context, page: ortam.page, hatalar } = await gozlemSayfasi(ortam.browser, ortam.core, { clock: 'durur' }));
   await ortam.page.goto(girisAdresi());
-  // Start and page controls: two records, waiting for the tick.
+  // Start and page controls: two records, waiting for the tick (the reader's send counter: a batch counts
+  // the moment it is sent, not when it reaches the core).
   await ortam.page.evaluate(() => 0);
-  assert.equal(partiler().length, 0);
+  assert.equal(await gonderilen(ortam.page, '/uyap/gozlem/kayit'), 0);
   await ortam.page.clock.runFor(4000);
   await until(() => partiler().length === 1, { aciklama: 'ilk tik' });
   assert.deepEqual(partiler()[0].govde.kayitlar.map((k) => k.kanal), ['baslangic', 'dom']);
@@ -335,7 +337,7 @@ test('ten records go at once, fewer at the next 4-second tick or when the page u
 
   await ortam.page.evaluate(async (a) => { for (let i = 0; i < 3; i++) await fetch(a + '?n=' + i); }, servis.uzak('/uc'));
   await ortam.page.clock.runFor(3900);
-  assert.equal(partiler().length, 2);
+  assert.equal(await gonderilen(ortam.page, '/uyap/gozlem/kayit'), 2);
   await ortam.page.clock.runFor(100);
   await until(() => partiler().length === 3, { aciklama: 'ikinci tik' });
   assert.equal(partiler()[2].govde.kayitlar.length, 3);
@@ -354,8 +356,8 @@ test('ten records go at once, fewer at the next 4-second tick or when the page u
   assert.deepEqual(hatalar, []);
 });
 
-test('one observer per window, and without the configuration the default core address', async () => {
-  ({ context: ortam.context, page: ortam.page, hatalar } = await gozlemSayfasi(ortam.browser, ortam.core, { reader: false, injections: 2 }));
+test('one observer per window, and without the reader\'s configuration no batch leaves at all', async () => {
+  ({ context: ortam.context, page: ortam.page, hatalar } = await gozlemSayfasi(ortam.browser, ortam.core, { injections: 2 }));
   await ortam.page.goto(girisAdresi());
   await ortam.page.evaluate(async (a) => { await fetch(a); }, servis.yerel('/bir'));
   await kaydiBekle('fetch', '/bir');  // recorded once the answer is read, a moment after the page has it
@@ -364,14 +366,11 @@ test('one observer per window, and without the configuration the default core ad
   assert.equal(hepsi.filter((k) => k.kanal === 'fetch' && k.url.endsWith('/bir')).length, 1);
   await ortam.context.close();
 
-  // Without the global the batches go to the default core port with an empty token; here nothing listens
-  // there, so they are lost and the page is not disturbed.
-  ({ context: ortam.context, page: ortam.page, hatalar } = await gozlemSayfasi(ortam.browser, ortam.core, { reader: false, cfg: false }));
-  const giden = [];
-  ortam.page.on('request', (r) => { if (r.url().includes('/uyap/gozlem/kayit')) giden.push([r.url(), r.headers()['x-mrv-uyap']]); });
+  // The observer knows no core: without the reader's configuration its records are handed over and lost,
+  // and the page is not disturbed.
+  ({ context: ortam.context, page: ortam.page, hatalar } = await gozlemSayfasi(ortam.browser, ortam.core, { cfg: false }));
   await ortam.page.goto(girisAdresi());
-  await ortam.page.evaluate(() => window.MvGozlem.bosalt());
-  await until(() => giden.length > 0, { aciklama: 'varsayılan adrese parti' });
-  assert.deepEqual(giden[0], ['http://127.0.0.1:8791/uyap/gozlem/kayit', '']);
+  assert.ok(await ortam.page.evaluate(() => window.MvGozlem.bosalt()) > 0, 'records were handed over');
+  assert.equal(await gonderilen(ortam.page, '/uyap/gozlem/kayit'), 0);
   assert.deepEqual(hatalar, []);
 });

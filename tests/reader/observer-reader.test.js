@@ -1,11 +1,12 @@
 'use strict';
 // The observer and the reader together, as the shell injects them with MRV_GOZLEM=1: the reader works as
-// without the observer, the observer records the reader's own calls to the core like any local call, and
-// both run in every frame.
+// without the observer, the observer never sees (nor records) the reader's calls to the core, and both run
+// in every frame, each in its own world.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const { until, senkronla, komutla } = require('./helpers/reader.js');
 const { okuyucuOrtami } = require('./helpers/suite.js');
+const { herCercevede } = require('./helpers/world.js');
 const { gozlemSayfasi, gozlemKayitlari } = require('./helpers/observer.js');
 
 let hatalar;
@@ -18,12 +19,15 @@ const ortam = okuyucuOrtami({
   },
 });
 
-test('with the observer on, the reader syncs the grid and its calls are recorded, masked', async () => {
+// Every record the core got that names a call to the core itself.
+const cekirdekKayitlari = () => gozlemKayitlari(ortam.core).filter((k) => typeof k.url === 'string' &&
+  k.url.startsWith(`http://127.0.0.1:${ortam.core.port}`));
+
+test('with the observer on, the reader syncs the grid and none of its calls to the core is recorded', async () => {
   ({ context: ortam.context, page: ortam.page, hatalar } = await gozlemSayfasi(ortam.browser, ortam.core, { clock: true }));
   await ortam.page.goto(ortam.portal.url('/dx-portal.html?n=12'));
   await ortam.page.waitForSelector('.dx-data-row');
   await ortam.page.waitForSelector('#mrv-uyap-btn');
-  // The observer saw the configuration before the reader removed it from the page.
   assert.equal(await ortam.page.evaluate(() => window.__sayfaBasi), 'undefined');
   assert.equal(await ortam.page.evaluate(() => window.__MRV_UYAP_CFG__), undefined);
 
@@ -36,29 +40,23 @@ test('with the observer on, the reader syncs the grid and its calls are recorded
   assert.equal(rapor.ok, true);
   assert.equal(ortam.core.veriler('dosyalar')[0].jetonDogru, true);
 
+  // A call of the page's own to the core's address is not recorded either: the research log never holds
+  // what the core is told.
+  await ortam.page.evaluate((a) => fetch(a + '/uyap/mod').catch(() => {}), `http://127.0.0.1:${ortam.core.port}`);
+  await ortam.page.evaluate((a) => fetch(a).catch(() => {}), ortam.portal.url('/plain-liste.html?sayfa=1'));
   await ortam.page.gozlemBosalt();
   const kayitlar = gozlemKayitlari(ortam.core).filter((k) => k.sayfa !== 'about:blank');
-  const veriKaydi = kayitlar.find((k) => k.kanal === 'fetch' && k.url.endsWith('/uyap/veri'));
-  assert.ok(veriKaydi, 'the reader\'s send is recorded');
-  assert.equal(veriKaydi.yerel, true);
-  assert.equal(veriKaydi.yontem, 'POST');
-  assert.equal(veriKaydi.durum, 200);
-  // The rows as the reader sent them, masked by the observer's own rules.
-  assert.equal(veriKaydi.istek.tip, 'json');
-  assert.equal(veriKaydi.istek.veri.kind, 'dosyalar');
-  assert.equal(veriKaydi.istek.veri.items.length, 12);
-  assert.equal(veriKaydi.istek.veri.items[0].esasNo, '2024/100');
-  assert.deepEqual(veriKaydi.yanit, { tip: 'json', veri: { read: 12, saved: 12 } });
-  const sonuc = kayitlar.find((k) => k.kanal === 'fetch' && k.url.endsWith('/uyap/is-sonuc'));
-  assert.ok(sonuc, 'the job report is recorded');
-  assert.ok(kayitlar.some((k) => k.kanal === 'fetch' && k.url.endsWith('/uyap/mod') && k.yanit.veri.mod === 'cekim'));
-  // The batches carry the window token the observer took from the configuration.
+  assert.ok(kayitlar.some((k) => k.kanal === 'fetch' && k.url.includes('/plain-liste.html')), 'the page\'s own call');
+  assert.deepEqual(cekirdekKayitlari(), [], 'no call to the core in the research log');
+  assert.equal(JSON.stringify(kayitlar).includes('Ankara 1. Asliye'), false, 'no row the reader sent');
+  // The batches went through the reader's world, which alone holds the window token.
+  assert.ok(ortam.core.cagrilar('/uyap/gozlem/kayit', 'POST').length > 0);
   assert.ok(ortam.core.cagrilar('/uyap/gozlem/kayit', 'POST').every((k) => k.jetonDogru));
   assert.deepEqual(hatalar, []);
   assert.equal(ortam.core.isSonuclari('kanca').length, 0, 'no error was reported');
 });
 
-test('with the observer on, a command from the core still runs and the stop flag still stops', async () => {
+test('with the observer on, a command from the core still runs and is not recorded', async () => {
   ({ context: ortam.context, page: ortam.page, hatalar } = await gozlemSayfasi(ortam.browser, ortam.core, { clock: true }));
   await ortam.page.goto(ortam.portal.url('/dx-portal.html?n=3'));
   await ortam.page.waitForSelector('.dx-data-row');
@@ -67,13 +65,11 @@ test('with the observer on, a command from the core still runs and the stop flag
   await until(() => ortam.core.isSonuclari('senkron').length > once, { aciklama: 'senkron raporu', sure: 20000 });
   assert.deepEqual(ortam.core.veriler('dosyalar').at(-1).govde.items.map((r) => r.esasNo), ['2024/100', '2024/101', '2024/102']);
   await ortam.page.gozlemBosalt();
-  const komut = gozlemKayitlari(ortam.core).find((k) => k.kanal === 'fetch' && k.url.endsWith('/uyap/komut') &&
-    k.yanit && k.yanit.veri && Array.isArray(k.yanit.veri.sync));
-  assert.deepEqual(komut.yanit, { tip: 'json', veri: { sync: ['dosyalar'] } });
+  assert.deepEqual(cekirdekKayitlari(), []);
   assert.deepEqual(hatalar, []);
 });
 
-test('both scripts run in every frame, the observer first, one of each per frame', async () => {
+test('both parts run in every frame, one of each per frame, each in its own world', async () => {
   ({ context: ortam.context, page: ortam.page, hatalar } = await gozlemSayfasi(ortam.browser, ortam.core));
   const adres = `/frames.html?yabanci=${encodeURIComponent(ortam.yabanci.url('/yabanci.html'))}`;
   await ortam.page.goto(ortam.portal.url(adres));
@@ -81,9 +77,10 @@ test('both scripts run in every frame, the observer first, one of each per frame
     (await Promise.all(ortam.page.frames().map((f) => f.evaluate(() => document.readyState === 'complete').catch(() => false))))
       .every(Boolean), { aciklama: 'çerçeveler' });
   const durumlar = await Promise.all(ortam.page.frames().map((f) => f.evaluate(() => ({
-    gozlem: window.__mrvGozlem === true, okuyucu: window.__MRV_UYAP_ACTIVE__ === true, konsol: typeof window.MvGozlem,
+    gozlem: window.__mrvGozlem === true, okuyucu: '__MRV_UYAP_ACTIVE__' in window, konsol: typeof window.MvGozlem,
   }))));
-  assert.deepEqual(durumlar, Array(4).fill({ gozlem: true, okuyucu: true, konsol: 'object' }));
+  assert.deepEqual(durumlar, Array(4).fill({ gozlem: true, okuyucu: false, konsol: 'object' }));
+  assert.deepEqual(await herCercevede(ortam.page, () => window.__MRV_UYAP_ACTIVE__ === true), Array(4).fill(true));
   // Each frame's observer records its own start, with the page address without its query.
   await Promise.all(ortam.page.frames().map((f) => f.evaluate(() => window.MvGozlem.bosalt())));
   const sayfalar = await until(() => {

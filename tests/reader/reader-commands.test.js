@@ -3,7 +3,7 @@
 // Page time is the browser's fake clock throughout.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { readerPage, komutla, until, ilerle, durumMetni } = require('./helpers/reader.js');
+const { readerPage, komutla, until, ilerle, durumMetni, okuyucuda } = require('./helpers/reader.js');
 const { okuyucuOrtami } = require('./helpers/suite.js');
 
 const GOZLEMCI = "Gözlemci modu: UYAP'ta sizin yerinize işlem yapılmaz — dosyayı kendiniz açın, ekrandakiler okunur.";
@@ -195,11 +195,13 @@ test('filing form: unsigned package, missing pieces and a file path that leaves 
   assert.equal(ortam.core.kayitlar.some((k) => k.yol === '/baska'), false);
 });
 
-test('error hook: one report per text per 10 s, and a portal error never frees the running job lock', async () => {
+test('error hook: one report per text per 10 s, and an error never frees the running job lock', async () => {
   const tut = veriyiTut();
   await ac('/iki-liste.html', { clock: 'durur' });
-  // A script of the page that throws, as the portal's own code can.
-  const firlat = (metin) => ortam.page.evaluate((m) => {
+  // An error thrown in the reader's own world, outside any job.
+  const firlat = (metin) => okuyucuda(ortam.page, (m) => { setTimeout(() => { throw new Error(m); }, 0); }, metin);
+  // The portal's own errors stay in the portal's world: the hook never hears of them.
+  const sayfaFirlat = (metin) => ortam.page.evaluate((m) => {
     const s = document.createElement('script');
     s.textContent = `throw new Error(${JSON.stringify(m)});`;
     document.body.appendChild(s);
@@ -212,6 +214,8 @@ test('error hook: one report per text per 10 s, and a portal error never frees t
   await until(() => tut.sayi() === 1, { aciklama: 'asılı yükleme' });
   assert.equal(await ortam.page.locator('#mrv-uyap-btn').isDisabled(), true);
 
+  await sayfaFirlat('portalın kendi hatası');
+  await ortam.page.clock.runFor(10);
   await firlat('portal bozuk');
   await ortam.page.clock.runFor(10);
   await until(() => kancalar().length === 1, { aciklama: 'ilk bildirim' });
@@ -229,7 +233,8 @@ test('error hook: one report per text per 10 s, and a portal error never frees t
   await firlat('portal bozuk');
   await ortam.page.clock.runFor(10);
   await firlat('başka hata');
-  await ortam.page.evaluate(() => { Promise.reject(new Error('söz tutulmadı')); });
+  await ortam.page.clock.runFor(10);
+  await okuyucuda(ortam.page, () => { Promise.reject(new Error('söz tutulmadı')); });
   await ortam.page.clock.runFor(10);
   await until(() => kancalar().length === 3, { aciklama: 'farklı metinler' });
   await ortam.page.clock.runFor(5000);

@@ -5,34 +5,86 @@
 // and a core that never answers. Page time is the browser's fake clock.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { readerPage, komutla, until, durumMetni } = require('./helpers/reader.js');
+const { readerPage, komutla, ilerle, until, durumMetni, gonderilen } = require('./helpers/reader.js');
 const { okuyucuOrtami } = require('./helpers/suite.js');
+const { gozlemSayfasi } = require('./helpers/observer.js');
 
-const TUZAK_SAYFASI = `<!doctype html><html lang="tr"><head><script>
-  // A page that tries every way to see the reader's requests: accessors on Object.prototype, and
-  // replaced fetch, Headers and JSON.
+// A page that tries every way to reach the reader's requests and the core's answers, set before any other
+// script: accessors on Object.prototype for every request option and every command field, a planted
+// `derin` command, replaced call/apply/then/URL, fetch, Headers, JSON, Object.keys and Response text/clone,
+// and stopped timers. Every trap writes what it saw, named, into window.__yakalanan.
+const TUZAK_BETIGI = `(() => {
+  const uygula = Reflect.apply;
+  const yaz0 = JSON.stringify;
+  const tanimla = Object.defineProperty;
+  const izinli = { on: true };
   window.__yakalanan = [];
-  const yakala = (v) => { try { window.__yakalanan.push(String(v && typeof v === 'object' ? Object.entries(v).join(';') : v)); } catch (e) {} };
+  const yakala = (ad, v) => {
+    if (!izinli.on) return;
+    izinli.on = false;
+    try {
+      let metin;
+      try { metin = typeof v === 'string' ? v : yaz0(v, (k, d) => (d instanceof Headers ? [...d] : d)); } catch (e) { metin = String(v); }
+      window.__yakalanan.push(ad + ':' + metin);
+    } catch (e) { /* nothing */ } finally { izinli.on = true; }
+  };
   for (const ad of ['headers', 'method', 'body', 'signal', 'mode', 'credentials', 'window', 'cache', 'redirect',
-    'referrer', 'integrity', 'keepalive', 'priority', 'duplex', 'X-MRV-Uyap', 'Content-Type']) {
-    Object.defineProperty(Object.prototype, ad, {
+    'referrer', 'referrerPolicy', 'integrity', 'keepalive', 'priority', 'duplex', 'X-MRV-Uyap', 'Content-Type',
+    'sure', 'mod', 'dur', 'sync', 'oto_tarama', 'evrak_indir', 'evrak_paket', 'detail', 'veri_secicileri',
+    'indirme_yolu', 'ok']) {
+    tanimla(Object.prototype, ad, {
       configurable: true,
-      get() { yakala(ad); try { yakala(Object.getOwnPropertyDescriptor(this, 'headers') && this.headers); } catch (e) {} return undefined; },
-      set(v) { yakala(v); Object.defineProperty(this, ad, { value: v, writable: true, enumerable: true, configurable: true }); },
+      get() { yakala('proto-' + ad, this); return undefined; },
+      set(v) { yakala('proto-' + ad, v); tanimla(this, ad, { value: v, writable: true, enumerable: true, configurable: true }); },
     });
   }
+  // Every empty poll would become a deep scan if the reader read the core's answer through a prototype.
+  Object.prototype.derin = { limit: 5 };
+  const call0 = Function.prototype.call;
+  const apply0 = Function.prototype.apply;
+  Function.prototype.call = function (...a) { yakala('call', a); return uygula(call0, this, a); };
+  Function.prototype.apply = function (t, a) { yakala('apply', a); return uygula(apply0, this, [t, a]); };
+  const then0 = Promise.prototype.then;
+  Promise.prototype.then = function (...a) {
+    const kendi = this;
+    return uygula(then0, kendi, [(v) => { yakala('then', v instanceof Response ? v.url : v); return typeof a[0] === 'function' ? a[0](v) : v; }, a[1]]);
+  };
+  const URL0 = window.URL;
+  window.URL = function (...a) { yakala('URL', a); return new URL0(...a); };
+  window.URL.prototype = URL0.prototype;
   const fetch0 = window.fetch;
-  window.fetch = function (u, i) { yakala(u); yakala(i && i.headers); return fetch0.apply(this, arguments); };
+  window.fetch = function (u, i) { yakala('fetch', [String(u), i]); return uygula(fetch0, this, [u, i]); };
   const Headers0 = window.Headers;
-  window.Headers = function (h) { yakala(h); return new Headers0(h); };
+  window.Headers = function (h) { yakala('Headers', h); return new Headers0(h); };
   const set0 = Headers0.prototype.set;
-  Headers0.prototype.set = function (k, v) { yakala(k + '=' + v); return set0.call(this, k, v); };
-  const yaz0 = JSON.stringify;
-  JSON.stringify = function (v) { const s = yaz0.apply(JSON, arguments); yakala(s); return s; };
-  Object.keys = ((k0) => function (o) { yakala(o); return k0(o); })(Object.keys);
-</script></head><body>
+  Headers0.prototype.set = function (k, v) { yakala('Headers.set', k + '=' + v); return uygula(set0, this, [k, v]); };
+  JSON.stringify = function (...a) { const m = uygula(yaz0, JSON, a); yakala('JSON.stringify', m); return m; };
+  const parse0 = JSON.parse;
+  JSON.parse = function (...a) { yakala('JSON.parse', a[0]); return uygula(parse0, JSON, a); };
+  Object.keys = ((k0) => function (o) { yakala('Object.keys', o); return k0(o); })(Object.keys);
+  const text0 = Response.prototype.text;
+  Response.prototype.text = function () { yakala('Response.text', this.url); return uygula(text0, this, []); };
+  const clone0 = Response.prototype.clone;
+  Response.prototype.clone = function () { yakala('Response.clone', this.url); return uygula(clone0, this, []); };
+  // The page stops its timers: nothing the reader waits on may hang on them.
+  window.setTimeout = () => 0;
+  window.setInterval = () => 0;
+  window.__tuzakKontrol = async (jeton, cekirdek) => {
+    // What the first reader did in this world, with a made-up token: each trap must catch it here.
+    const istek = { method: 'POST', headers: { 'Content-Type': 'application/json', 'X-MRV-Uyap': jeton }, body: '{}' };
+    new URL(cekirdek + '/uyap/evrak/p/dosya');
+    const s = fetch0.call(window, cekirdek + '/uyap/gozlem/kayit', istek);
+    const asil = fetch0;
+    await asil.apply(window, [cekirdek + '/uyap/mod', { headers: { 'X-MRV-Uyap': jeton } }]).then((c) => c.clone().text());
+    await s.then(() => 0, () => 0);
+  };
+})();`;
+
+const TUZAK_SAYFASI = `<!doctype html><html lang="tr"><head><script>${TUZAK_BETIGI}</script></head><body>
   <table id="dosyalar"><thead><tr><th>Esas No</th><th>Birim</th></tr></thead>
-    <tbody><tr><td>2024/1</td><td>Ankara 1. İş Mahkemesi</td></tr></tbody></table></body></html>`;
+    <tbody><tr><td>2024/1</td><td>Ankara 1. İş Mahkemesi</td></tr></tbody></table>
+  <form id="form"><input id="esas"><input id="dosyaSec" type="file"><button type="button" id="gonder">Gönder</button></form>
+</body></html>`;
 
 const PAYLASILAN_BILGI = `<!doctype html><html lang="tr"><body>
   <table id="dosyalar"><thead><tr><th>Esas No</th><th>Birim</th></tr></thead>
@@ -128,15 +180,53 @@ test('a pager of another grid on the page gives no total to a list without one',
   assert.equal(rapor.ok, true);
 });
 
-test('the window token never reaches the page: not through Object.prototype accessors, nor replaced fetch, Headers or JSON', async () => {
-  await ac('/tuzak.html');
+test('trap page with reader and observer: the token, the core address and the core\'s answers never reach the page', async () => {
+  ({ context: ortam.context, page: ortam.page } = await gozlemSayfasi(ortam.browser, ortam.core, { clock: 'durur' }));
+  const cekirdek = `http://127.0.0.1:${ortam.core.port}`;
+  const istekler = [];
+  ortam.page.on('request', (r) => istekler.push(r));
+  ortam.core.durum.talimatlar.set('p1', {
+    secililer: { esas_no: '#esas', dosya_secici: '#dosyaSec', gonder_dugmesi: '#gonder' },
+    alanlar: { esasNo: '2025/1487', dosyaAdi: 'cevap.udf' }, indirme_yolu: '/uyap/evrak/p1/dosya', imzali: true,
+  });
+  ortam.core.durum.dosyalar.set('/uyap/evrak/p1/dosya', Buffer.from('UDF-PAKET'));
+  await ortam.page.goto(ortam.portal.url('/tuzak.html'));
+  await ortam.page.waitForSelector('#mrv-uyap-btn', { state: 'attached' });
+
+  // Control: the same traps catch a made-up token and the core's address sent the way the first reader and
+  // observer sent them from this world: each trap named here sat on that path.
+  // (A stand-in address on the portal's origin, so the control leaves no trace of the real one.)
+  const kontrolAdresi = ortam.portal.url('/kontrol-cekirdek');
+  await ortam.page.evaluate(({ j, c }) => window.__tuzakKontrol(j, c), { j: 'kontrol-jetonu-41', c: kontrolAdresi });
+  const kontrol = await ortam.page.evaluate(() => window.__yakalanan.splice(0));
+  for (const tuzak of ['proto-', 'call:', 'apply:', 'then:', 'URL:', 'Response.clone:']) {
+    assert.ok(kontrol.some((k) => k.startsWith(tuzak) && (k.includes('kontrol-jetonu-41') || k.includes('/kontrol-cekirdek'))), tuzak);
+  }
+
+  // An untrusted click on the toolbar button starts nothing.
+  await ortam.page.evaluate(() => document.getElementById('mrv-uyap-btn').click());
+  await ortam.page.evaluate(() => document.getElementById('mrv-uyap-btn').dispatchEvent(new MouseEvent('click', { bubbles: true })));
+  // Empty polls (the planted `derin` is no command), then a sync and a filing-form package.
+  for (let i = 0; i < 3; i++) await komutla(ortam.page, ortam.core, {});
   await komutla(ortam.page, ortam.core, { sync: ['dosyalar'] });
   await suret(() => sonRapor('senkron'), { aciklama: 'senkron raporu' });
-  assert.equal(ortam.core.veriler('dosyalar').length, 1);
+  await komutla(ortam.page, ortam.core, { evrak_paket: 'p1' });
+  await suret(async () => /^Form (kısmen )?dolduruldu/.test(await durumMetni(ortam.page)), { aciklama: 'form' }).catch(async (e) => { throw new Error(e.message + ': ' + await durumMetni(ortam.page)); });
+  await ortam.page.gozlemBosalt();
+
+  assert.equal(ortam.core.isSonuclari('senkron').length, 1, 'one sync: the command, never the untrusted clicks');
+  assert.equal(ortam.core.isSonuclari('derin').length, 0, 'no deep scan from the planted prototype');
   assert.equal(ortam.core.veriler('dosyalar')[0].jetonDogru, true, 'the core still got the token');
+  assert.equal(await ortam.page.evaluate(() => document.getElementById('dosyaSec').files.length), 1, 'the package file came');
   const yakalanan = await ortam.page.evaluate(() => window.__yakalanan.join('\n'));
-  assert.ok(yakalanan.length > 0, 'the traps were live');
-  assert.equal(yakalanan.includes('gizli-pencere-jetonu-7f3a'), false);
+  assert.ok(yakalanan.length > 0, 'the page\'s traps ran for its own and the observer\'s calls');
+  assert.equal(yakalanan.includes('gizli-pencere-jetonu-7f3a'), false, 'never the token');
+  assert.equal(yakalanan.includes(cekirdek), false, 'never the core\'s address');
+  assert.equal(yakalanan.includes('dosyalar'), false, 'never a command or an answer of the core');
+  // No request left for another origin than the portal and the core, and every call to the core bore the token.
+  assert.deepEqual(istekler.map((r) => r.url()).filter((u) => u.startsWith('http'))
+    .map((u) => new URL(u).origin).filter((o) => o !== ortam.portal.origin && o !== cekirdek), []);
+  assert.ok(ortam.core.kayitlar.every((k) => k.jetonDogru), 'every call to the core with the token');
 });
 
 test('command kinds named like Object members find nothing; every command ends in exactly one report', async () => {
@@ -202,8 +292,9 @@ test('a call to the core that never answers ends at its time limit; the late ans
   const metin = await durumMetni(ortam.page);
   bekleyen.shift()();
   await ortam.page.clock.runFor(3000);
-  await new Promise((r) => setTimeout(r, 300));
-  assert.equal(ortam.core.isSonuclari('senkron').length, 1, 'the late answer makes no second report');
+  // The reader's own send counter: a second report would have been sent the moment the answer was taken.
+  assert.equal(await gonderilen(ortam.page, '/uyap/is-sonuc'), 1, 'the late answer makes no second report');
+  assert.equal(ortam.core.isSonuclari('senkron').length, 1);
   assert.equal(await durumMetni(ortam.page), metin);
   assert.equal(await ortam.page.locator('#mrv-uyap-btn').isDisabled(), false, 'the lock is free again');
 });

@@ -1,9 +1,9 @@
 'use strict';
-// Start-up of the reader in a frame: the configuration hidden from the page, one reader per frame, which
+// Start-up of the reader in a frame: the configuration in the reader's own world only, one reader per frame, which
 // frames poll, the start-up timers and the calibrated selectors.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { readerPage, senkronla, until, ilerle, gonderilen } = require('./helpers/reader.js');
+const { readerPage, senkronla, until, ilerle, gonderilen, okuyucuda } = require('./helpers/reader.js');
 const { okuyucuOrtami } = require('./helpers/suite.js');
 
 const ortam = okuyucuOrtami({
@@ -17,14 +17,16 @@ const ortam = okuyucuOrtami({
 // the mode); the calls counted here are those of the fixture page.
 const modlar = () => ortam.core.cagrilar('/uyap/mod').filter((k) => k.origin !== 'null');
 
-test('the configuration is gone before the page\'s first script and the token travels only in the header', async () => {
+test('the configuration never reaches the page\'s world and the token travels only in the header', async () => {
   ortam.core.durum.token = 'jeton"\\</script>';
   ({ context: ortam.context, page: ortam.page } = await readerPage(ortam.browser, ortam.core));
   await ortam.page.goto(ortam.portal.url('/dx-portal.html?n=1'));
   await ortam.page.waitForSelector('#mrv-uyap-btn');
   assert.equal(await ortam.page.evaluate(() => window.__sayfaBasi), 'undefined');
-  assert.equal(await ortam.page.evaluate(() => 'agent' in window || '__MRV_UYAP_CFG__' in window), false);
-  assert.equal(await ortam.page.evaluate(() => window.__MRV_UYAP_ACTIVE__), true);
+  assert.equal(await ortam.page.evaluate(() => 'agent' in window || '__MRV_UYAP_CFG__' in window ||
+    '__MRV_UYAP_ACTIVE__' in window), false, 'the page\'s world holds nothing of the reader');
+  assert.deepEqual(await okuyucuda(ortam.page, () => [window.__MRV_UYAP_ACTIVE__, '__MRV_UYAP_CFG__' in window]),
+    [true, false], 'the reader runs in its own world and removed its configuration there too');
   await until(() => modlar().length === 1, { aciklama: 'mod' });
   assert.equal(modlar()[0].jetonDogru, true, 'a token with quotes and a backslash arrives intact');
   assert.equal(modlar()[0].origin, ortam.portal.origin);
@@ -35,8 +37,8 @@ test('without a token the reader does nothing', async () => {
   await ortam.page.goto(ortam.portal.url('/bos-sayfa.html'));
   await ilerle(ortam.page, 7000, 1000);
   assert.equal(await ortam.page.evaluate(() => !!document.getElementById('mrv-uyap-btn')), false);
-  assert.equal(await ortam.page.evaluate(() => window.__MRV_UYAP_ACTIVE__), undefined);
-  assert.deepEqual(await ortam.page.evaluate(() => window.__mrvGonderilen), [], 'nothing was even asked');
+  assert.equal(await okuyucuda(ortam.page, () => window.__MRV_UYAP_ACTIVE__), undefined);
+  assert.deepEqual(await okuyucuda(ortam.page, () => window.__mrvGonderilen), [], 'nothing was even asked');
   assert.equal(ortam.core.kayitlar.length, 0);
 });
 
@@ -45,7 +47,7 @@ test('two injections into one frame run one reader', async () => {
   await ortam.page.goto(ortam.portal.url('/plain-liste.html'));
   await until(() => ortam.core.cagrilar('/uyap/profil').length === 1, { aciklama: 'seçici yükleme' });
   assert.equal(await ortam.page.locator('#mrv-uyap-btn').count(), 1);
-  assert.equal(await ortam.page.evaluate(() => '__MRV_UYAP_CFG__' in window), false, 'the second copy removed its global too');
+  assert.equal(await okuyucuda(ortam.page, () => '__MRV_UYAP_CFG__' in window), false, 'the second copy removed its global too');
   await ortam.page.clock.runFor(3000);
   await ortam.page.clock.runFor(3000);
   await until(() => ortam.core.cagrilar('/uyap/komut').length === 2, { aciklama: 'iki yoklama' });

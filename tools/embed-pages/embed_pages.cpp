@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
       {"/index.html", "index.html", "text/html; charset=utf-8", "kIndexHtml"},
       {"/uyap-inject.js", "uyap-inject.js", "text/javascript; charset=utf-8", "kUyapInject"},
       {"/uyap-gozlem.js", "uyap-gozlem.js", "text/javascript; charset=utf-8", "kUyapGozlem"},
+      {"/uyap-sayfa.js", "uyap-sayfa.js", "text/javascript; charset=utf-8", "kUyapSayfa"},
   };
 
   std::ostringstream out;

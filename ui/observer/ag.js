@@ -9,8 +9,8 @@
   }
 
   function _fetchKancasi() {
-    if (!_fetch) return;
-    var asil = _fetch;
+    var asil = window.fetch;
+    if (typeof asil !== 'function') return;
     var sarmal = function (girdi, ayar) {
       var kayit = null;
       var basla = Date.now();

@@ -6,6 +6,7 @@
   var ALAN_SINIRI = 60;
   var ETIKET_SINIRI = 60;
   var SINIF_SINIRI = 80;
+  var OKUYUCU_KIMLIGI = 'mrv-uyap-';
 
   // Lower-casing by Turkish rules: the portal writes "E-İmza", and a plain case-insensitive match of
   // "imza" misses the dotted capital İ.
@@ -48,6 +49,7 @@
       var hepsi = document.querySelectorAll(KONTROLLER);
       for (var i = 0; i < hepsi.length; i++) {
         var el = hepsi[i];
+        if (String(el.id || '').indexOf(OKUYUCU_KIMLIGI) === 0) continue; // the reader's own toolbar
         if (el.tagName === 'INPUT' && (String(el.type).toLowerCase() === 'password' ||
           String(el.getAttribute('type') || '').toLowerCase() === 'password')) continue;
         alanlar.push(_alan(el));

@@ -1,14 +1,15 @@
   // -----------------------------------------------------------------------------------------------------
-  // Records and their batches to the core.
+  // Records and their batches, handed to the reader's world.
 
-  // Taken before the hooks below are installed: the observer's own batches must not be observed.
-  var _fetch = typeof window.fetch === 'function' ? window.fetch : null;
+  // The reader's world listens for this event; its detail is JSON text {kayitlar, ayrilirken}. The same name
+  // is written in ui/reader/page-channel.js.
+  var KANAL_PARTI = 'mrv-gozlem-parti';
   var kuyruk = [];
   var PARTI_BOYU = 10;
 
   function _sayfa() {
     try {
-      return String(location.href).split(/[?#]/)[0];
+      return adresOzeti(String(location.href).split(/[?#]/)[0]);
     } catch (e) {
       return '';
     }
@@ -17,29 +18,22 @@
   function kaydet(kayit) {
     try {
       kayit.t = new Date().toISOString();
-      kayit.sayfa = kisalt(_sayfa());
+      kayit.sayfa = _sayfa();
       kuyruk.push(kayit);
       if (kuyruk.length >= PARTI_BOYU) bosalt();
     } catch (e) { /* a record is never worth a page error */ }
   }
 
-  // A batch is sent once; a core that is down loses it. `ayrilirken` keeps the request alive while the page
-  // unloads (such a request has a small body limit, so it is used only then). Answers how many records left.
+  // A batch is handed over once; a core that is down loses it. `ayrilirken` asks the reader to keep its
+  // request alive while the page unloads. Answers how many records left.
   function bosalt(ayrilirken) {
     try {
-      if (!kuyruk.length || !_fetch) return 0;
+      if (!kuyruk.length) return 0;
       var parti = kuyruk.splice(0, kuyruk.length);
-      var istek = {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json', 'X-MRV-Uyap': JETON },
-        body: JSON.stringify({ kayitlar: parti }),
-      };
-      if (ayrilirken === true) istek.keepalive = true;
-      var s = _fetch.call(window, AJAN + KAYIT_YOLU, istek);
-      if (s && typeof s.then === 'function') s.then(null, function () { /* lost, never retried */ });
+      var metin = JSON.stringify({ kayitlar: parti, ayrilirken: ayrilirken === true });
+      document.dispatchEvent(new CustomEvent(KANAL_PARTI, { detail: metin }));
       return parti.length;
     } catch (e) {
       return 0; // lost, never retried
     }
   }
-

@@ -1,7 +1,11 @@
   // -----------------------------------------------------------------------------------------------------
   // Masking: what a record may carry of a value.
 
-  var GIZLI_AD = /(pin|password|passwd|sifre|şifre|parola|secret|token|jwt|auth)/i;
+  // A name is secret when, folded to plain lower-case letters (Turkish capitals and decomposed letters
+  // included: "ŞİFRE", "PİN", "S\u0327ifre"), it holds one of these words anywhere, or one of its words
+  // starts or ends like a secret ("passwort", "smsKodu", "apiKey"; not "compass" or "inside").
+  var GIZLI_KOK = /(pin|passw|passwd|passcode|passphrase|pwd|sifre|parola|secret|token|jwt|auth|otp|session|sessid|cookie|dogrulama|guvenlikkod|csrf|xsrf|apikey|api_key|credential|signature|imzadeger)/;
+  var GIZLI_PARCA = /^(pass|pw)|(sid|kod|kodu|code|key)$/;
   var GIZLI = '<GIZLI>';
   var DOSYA = '<DOSYA>';
   var OZET_SINIRI = 4000;
@@ -13,7 +17,8 @@
   var NUMARA = /(^|\D)(\d{10,11})(?!\d)/g;
   var DERINLIK_SINIRI = 6;
   var LISTE_SINIRI = 20;
-  var FORM_BASI = /^[A-Za-z0-9_.%-]+=/;
+  // A form body starts with a field name (brackets and any letters allowed: "user[password]=") and '='.
+  var FORM_BASI = /^[^\s=&{}<>"']{1,200}=/;
 
   function _numaralariGizle(metin) {
     return metin.replace(NUMARA, function (tum, once) { return once + '<NO>'; });
@@ -30,8 +35,43 @@
     return _numaralariGizle(metin);
   }
 
+  // Plain lower-case letters: decomposed marks dropped, the Turkish dotless i folded.
+  function _sade(metin) {
+    var m = String(metin);
+    if (typeof m.normalize === 'function') m = m.normalize('NFKD');
+    return m.replace(/[\u0300-\u036f]/g, '').toLowerCase().replace(/ı/g, 'i');
+  }
+
   function _gizliMi(ad) {
-    return GIZLI_AD.test(String(ad));
+    var sade = _sade(ad);
+    if (GIZLI_KOK.test(sade.replace(/[^a-z_]/g, ''))) return true;
+    return sade.split(/[^a-z0-9]+/).some(function (kelime) { return GIZLI_PARCA.test(kelime); });
+  }
+
+  function _cozuk(metin) {
+    try {
+      return decodeURIComponent(String(metin).replace(/\+/g, ' '));
+    } catch (e) {
+      return String(metin);
+    }
+  }
+
+  // Text that names a secret anywhere, also percent-encoded: such a text is never copied, since its value
+  // can sit beside the name in any syntax ("<pin>1234</pin>", "PIN:1234", "?token%3D…").
+  function _gizliIcerir(metin) {
+    var m = String(metin);
+    return _gizliMi(m) || _gizliMi(_cozuk(m)) || _gizliMi(_cozuk(_cozuk(m)));
+  }
+
+  // A string value: a JSON document inside it is masked as one; text naming a secret is hidden whole.
+  function _dizgeMaskele(metin, derinlik) {
+    var bas = metin.replace(/^\s+/, '').charAt(0);
+    if (bas === '{' || bas === '[') {
+      try {
+        return maskeliKopya(JSON.parse(metin), derinlik + 1);
+      } catch (e) { /* not JSON */ }
+    }
+    return _gizliIcerir(metin) ? GIZLI : kisalt(metin);
   }
 
   // Raw bytes are never copied, not even a few: a signature is bytes too.
@@ -55,7 +95,7 @@
   function maskeliKopya(deger, derinlik) {
     derinlik = derinlik || 0;
     if (derinlik > DERINLIK_SINIRI) return '<DERIN>';
-    if (typeof deger === 'string') return kisalt(deger);
+    if (typeof deger === 'string') return _dizgeMaskele(deger, derinlik);
     // A number can be an identity number too, written without quotes.
     if (typeof deger === 'number') return _numaralariGizle(String(deger)) === String(deger) ? deger : '<NO>';
     if (deger === null || typeof deger !== 'object') return deger;
@@ -66,13 +106,15 @@
     var kopya = {};
     Object.keys(deger).forEach(function (ad) {
       // Names are masked too: a name can be a number or a whole certificate.
-      kopya[kisalt(ad)] = _gizliMi(ad) ? GIZLI : maskeliKopya(deger[ad], derinlik + 1);
+      kopya[_adOzeti(ad)] = _gizliMi(ad) ? GIZLI : maskeliKopya(deger[ad], derinlik + 1);
     });
     return kopya;
   }
 
-  function _coz(parca) {
-    return decodeURIComponent(parca.replace(/\+/g, ' '));
+  // A field name as a record may carry it. A "name" that holds more than a name ("PIN:1234" in a form
+  // without '=') and names a secret is hidden.
+  function _adOzeti(ad) {
+    return /[^A-Za-z0-9_.\[\]-]/.test(ad) && _gizliIcerir(ad) ? GIZLI : kisalt(ad);
   }
 
   function _formuOzetle(metin) {
@@ -80,9 +122,9 @@
     metin.split('&').forEach(function (cift) {
       if (!cift) return;
       var esit = cift.indexOf('=');
-      var ad = _coz(esit < 0 ? cift : cift.slice(0, esit));
-      var deger = esit < 0 ? '' : _coz(cift.slice(esit + 1));
-      alanlar[kisalt(ad)] = _gizliMi(ad) ? GIZLI : kisalt(deger);
+      var ad = _cozuk(esit < 0 ? cift : cift.slice(0, esit));
+      var deger = esit < 0 ? '' : _cozuk(cift.slice(esit + 1));
+      alanlar[_adOzeti(ad)] = _gizliMi(ad) ? GIZLI : _dizgeMaskele(deger, 0);
     });
     return alanlar;
   }
@@ -96,7 +138,10 @@
       cozuldu = true;
     } catch (e) { /* not JSON */ }
     if (cozuldu) return { tip: 'json', veri: maskeliKopya(belge) };
-    if (FORM_BASI.test(bas)) return { tip: 'form', veri: _formuOzetle(bas) };
+    if (FORM_BASI.test(bas) && bas.indexOf('\n') < 0) return { tip: 'form', veri: _formuOzetle(bas) };
+    // Any other text (XML, "name: value" lines, multipart bodies …) is copied only when it names no
+    // secret; otherwise only its length is kept.
+    if (_gizliIcerir(metin)) return { tip: 'metin', veri: GIZLI, boy: metin.length };
     return { tip: 'metin', veri: kisalt(bas, metin.length) };
   }
 
@@ -104,7 +149,7 @@
     var alanlar = {};
     fd.forEach(function (deger, ad) {
       var dosyaMi = typeof Blob !== 'undefined' && deger instanceof Blob;
-      alanlar[kisalt(ad)] = _gizliMi(ad) ? GIZLI : dosyaMi ? DOSYA : kisalt(deger);
+      alanlar[_adOzeti(ad)] = _gizliMi(ad) ? GIZLI : dosyaMi ? DOSYA : _dizgeMaskele(String(deger), 0);
     });
     return alanlar;
   }
@@ -126,30 +171,34 @@
     }
   }
 
-  // An address as a record may carry it: secret-named query and fragment fields hidden, the others
-  // shortened, then the whole shortened.
+  // One `name=value` pair of an address: hidden when its name or its (decoded) value names a secret, a
+  // redirect target with a token inside included.
+  function _ciftOzeti(cift) {
+    var esit = cift.indexOf('=');
+    if (esit < 0) return _gizliIcerir(cift) ? GIZLI : kisalt(cift);
+    var ad = cift.slice(0, esit);
+    var deger = cift.slice(esit + 1);
+    return _adOzeti(_cozuk(ad)) + '=' + (_gizliMi(_cozuk(ad)) || _gizliIcerir(deger) ? GIZLI : kisalt(deger));
+  }
+
+  // An address as a record may carry it: path parameters (";jsessionid=…"), query and fragment fields
+  // masked pair by pair, then the whole shortened.
   function adresOzeti(adres) {
     if (adres === undefined || adres === null) return adres;
     var metin = String(adres);
     try {
       var m = /^([^?#]*)(\?[^#]*)?(#.*)?$/.exec(metin);
+      var yol = m[1].split(';');
+      var sonuc = yol[0] + yol.slice(1).map(function (p) { return ';' + _ciftOzeti(p); }).join('');
       var parca = function (kisim, isaret) {
         if (!kisim) return '';
         var icerik = kisim.slice(1);
-        if (isaret === '#' && icerik.indexOf('=') < 0) return kisim.length > 1 ? '#' + kisalt(icerik) : kisim;
-        return isaret + icerik.split('&').map(function (cift) {
-          var esit = cift.indexOf('=');
-          if (esit < 0) return kisalt(cift);
-          var ad = cift.slice(0, esit);
-          var adCozuk = ad;
-          try { adCozuk = _coz(ad); } catch (e) { /* the raw name */ }
-          return kisalt(ad) + '=' + (_gizliMi(adCozuk) ? GIZLI : kisalt(cift.slice(esit + 1)));
-        }).join('&');
+        if (!icerik) return kisim;
+        return isaret + icerik.split('&').map(_ciftOzeti).join('&');
       };
-      metin = m[1] + parca(m[2], '?') + parca(m[3], '#');
+      metin = sonuc + parca(m[2], '?') + parca(m[3], '#');
     } catch (e) {
-      return kisalt(metin);
+      return _gizliIcerir(metin) ? GIZLI : kisalt(metin);
     }
     return kisalt(metin);
   }
-

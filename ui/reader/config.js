@@ -1,10 +1,17 @@
   // ---------------------------------------------------------------------------------------------------
-  // Start: take the configuration and hide it from the portal's scripts.
+  // Start: take the configuration.
+  //
+  // The reader runs in a script world of its own: it shares the document with the portal's scripts but none
+  // of their objects, prototypes or globals, so the configuration global, the token and the core address
+  // below exist only here, and fetch, Promise, JSON and the timers are this world's own, whatever the portal
+  // does to its own. The little that must run in the portal's world (ui/page-world/, the observer) talks to
+  // this one through DOM events carrying JSON text (page-channel.js).
 
   var cfg = window.__MRV_UYAP_CFG__;
   if (!cfg || !cfg.token) return;
   var AGENT = String(cfg.agent || '');
   var TOKEN = String(cfg.token);
+  var GOZLEM = cfg.gozlem === true; // the login observer runs in the page's world and hands its records here
   cfg = null;
   try {
     delete window.__MRV_UYAP_CFG__;
@@ -15,22 +22,9 @@
   if (window.__MRV_UYAP_ACTIVE__ === true) return;
   window.__MRV_UYAP_ACTIVE__ = true;
 
-  // The built-ins the reader needs, taken before the portal's scripts run. The portal can replace fetch,
-  // Headers or JSON, and plant accessors on Object.prototype that every plain object inherits: a request
-  // built from plain objects would hand the token header to such an accessor. Requests are therefore built
-  // from objects without a prototype and sent through the fetch taken here.
-  var _fetch = window.fetch.bind(window);
-  var _nesne = Object.create;
+  // Short names some sections use.
   var _anahtarlar = Object.keys;
-  var _jsonOku = JSON.parse;
   var _jsonYaz = JSON.stringify;
-  var _Promise = window.Promise;
-  var _AbortController = window.AbortController;
-  var _setTimeout = window.setTimeout.bind(window);
-  var _clearTimeout = window.clearTimeout.bind(window);
-  var _uygula = Function.prototype.call.bind(Function.prototype.call); // _uygula(f, this, ...) = f.call(this, ...)
-  var _yanitMetni = window.Response && window.Response.prototype.text;
-  var _abortEt = _AbortController && _AbortController.prototype.abort;
 
   var durdur = false; // stop flag: every wait and every step of a long job looks at it
   var mesgul = false; // job lock shared by every job of the reader

@@ -2,8 +2,8 @@
   // Document download from the detail window: each document is fetched inside the portal's own login and
   // handed to the core over the loopback address, which writes it to the local vault only. Each document is
   // asked of the portal once: a link in the page is fetched directly; a tree leaf without one is selected
-  // and the portal's own answer is copied. The portal's download button is never pressed and nothing is
-  // opened in a new window or tab.
+  // and the portal's own answer, copied by the page-world part (ui/page-world/), is taken. The portal's
+  // download button is never pressed and nothing is opened in a new window or tab.
 
   var EVRAK_AZAMI_BAYT = 25 * 1024 * 1024;
   var EVRAK_SINIRI = 10;
@@ -17,8 +17,21 @@
   var ACICI_AZAMI = 40;
   var ACICI_ARASI = 120;
   var AD_AZAMI = 120;
+  var EVRAK_SURESI = 60000; // one document from the portal, answer and body together
+  var ENGEL_PAYI = 30000;   // how long past a leaf's wait the page part keeps refusing new windows
   var BELGE_TIP = /(pdf|udf|tif|zip|rtf|octet-stream|msword|officedocument|opendocument|image\/|\/xml|\+xml|application\/(vnd\.|x-))/i;
   var HTML_TIP = /text\/html/i;
+  var METIN_TIP = /(json|javascript|text\/(plain|html|css))/i;
+  var XML_TIP = /xml/i;
+  // The first bytes of the documents a portal serves: PDF, zip (office files, UDF), JPEG, PNG, GIF, TIFF
+  // (both byte orders), RTF, the older office files.
+  var BELGE_IMZALARI = [[0x25, 0x50, 0x44, 0x46], [0x50, 0x4b, 0x03, 0x04], [0xff, 0xd8, 0xff], [0x89, 0x50, 0x4e, 0x47],
+    [0x47, 0x49, 0x46, 0x38], [0x49, 0x49, 0x2a, 0x00], [0x4d, 0x4d, 0x00, 0x2a], [0x7b, 0x5c, 0x72, 0x74, 0x66],
+    [0xd0, 0xcf, 0x11, 0xe0]];
+  var PORTAL_MESAJI_AZAMI = 120;
+  // Names Windows keeps for devices, with or without an extension.
+  var AYGIT_ADI = /^(con|prn|aux|nul|com\d|lpt\d)(\..*)?$/i;
+  var UZANTI = /\.[A-Za-z][A-Za-z0-9]{0,7}$/;
   var AGAC_KOKU = ".dx-treeview, [role='tree'], .evrak-agac, .tree";
   var AGAC_ACICI = ".dx-treeview-toggle-item-visibility, [aria-expanded='false']," +
     ' .treeview-toggle, .toggle, .expander, .caret';
@@ -30,104 +43,77 @@
   var ESAS_BASI = /^20\d{2}\s*\/\s*\d+/;
   var DOSYA_ADI_DISI = /[^A-Za-z0-9_çğıöşüÇĞİÖŞÜ.-]+/g;
   var OTURUM_DUSTU = 'portal dosya yerine sayfa döndü (oturum düşmüş olabilir)';
+  var PENCERE_DEGISTI = 'detay penceresi değişti veya kapandı';
+  var DURDURULDU = 'durduruldu';
 
-  // -- The portal's own document answers, copied for the tree's leaves.
+  // -- The portal's own document answers, copied by the page-world part for the tree's leaves.
 
   var _yakalananBelge = null;
-  var _yakalayiciKurulu = false;
   // Counts the leaves as they are selected: an answer that arrives late belongs to the leaf whose selection
   // sent its request, never to the one being waited for now.
   var _yaprakSayaci = 0;
 
-  function _belgeTipiMi(tip) {
-    return !!tip && BELGE_TIP.test(tip) && !HTML_TIP.test(tip);
+  function _bastanBaytlar(bayt, imza) {
+    if (bayt.length < imza.length) return false;
+    for (var i = 0; i < imza.length; i++) if (bayt[i] !== imza[i]) return false;
+    return true;
   }
 
-  // An empty answer is kept too, so the leaf is reported as an empty document rather than as not captured.
-  function _yakala(bayt, adres, tip, yaprak) {
-    if (!bayt || yaprak !== _yaprakSayaci) return;
-    _yakalananBelge = { bayt: bayt, adres: String(adres || ''), tip: tip || '', zaman: Date.now() };
+  // Text that is no document: a JSON or script answer, or a web page.
+  function _metinGibi(bayt, tip) {
+    var i = 0;
+    while (i < bayt.length && i < 64 && (bayt[i] === 0x20 || bayt[i] === 0x09 || bayt[i] === 0x0a || bayt[i] === 0x0d)) i++;
+    var ilk = bayt[i];
+    if (ilk === 0x7b || ilk === 0x5b) return true;                       // '{' '['
+    return ilk === 0x3c && !XML_TIP.test(tip);                            // '<' outside an XML document
   }
 
-  // A document above the limit is noted by its size only: it is refused anyway, so it is never copied.
-  function _buyukYakala(boyut, adres, tip, yaprak) {
-    if (yaprak !== _yaprakSayaci) return;
-    _yakalananBelge = { bayt: null, boyut: boyut, adres: String(adres || ''), tip: tip || '', zaman: Date.now() };
+  // A document is what its first bytes say it is, or a document type whose body is not text.
+  function belgeMi(arabellek, tip) {
+    var bayt = new Uint8Array(arabellek, 0, Math.min(arabellek.byteLength, 64));
+    for (var i = 0; i < BELGE_IMZALARI.length; i++) if (_bastanBaytlar(bayt, BELGE_IMZALARI[i])) return true;
+    if (METIN_TIP.test(tip) || HTML_TIP.test(tip) || !BELGE_TIP.test(tip)) return false;
+    return !_metinGibi(bayt, tip);
   }
 
-  // Only reads: the page gets every answer unchanged. The reader's own calls to the core never pass here.
-  function yakalayiciKur() {
-    if (_yakalayiciKurulu) return;
-    _yakalayiciKurulu = true;
+  // The portal's own words from an error body: a JSON message field, or the text, shortened.
+  function portalMesaji(arabellek) {
+    var metin = '';
     try {
-      var asilFetch = window.fetch;
-      if (typeof asilFetch === 'function') {
-        window.fetch = function (girdi) {
-          var sonuc = asilFetch.apply(this, arguments);
-          var yaprak = _yaprakSayaci;
-          try {
-            var adres = typeof girdi === 'string' ? girdi : girdi && girdi.url ? girdi.url : String(girdi);
-            if (String(adres).indexOf('127.0.0.1') < 0 && sonuc && typeof sonuc.then === 'function') {
-              sonuc.then(function (cevap) {
-                var tip = cevap.headers.get('content-type') || '';
-                if (!_belgeTipiMi(tip)) return;
-                var boy = Number(cevap.headers.get('content-length'));
-                if (boy > EVRAK_AZAMI_BAYT) { _buyukYakala(boy, adres, tip, yaprak); return; }
-                cevap.clone().arrayBuffer().then(function (b) { _yakala(b, adres, tip, yaprak); }, function () {});
-              }, function () {});
-            }
-          } catch (e) { /* the page's call is unaffected */ }
-          return sonuc;
-        };
-      }
-    } catch (e) { /* only direct links work */ }
-    try {
-      var X = window.XMLHttpRequest;
-      var asilAc = X.prototype.open;
-      var asilGonder = X.prototype.send;
-      X.prototype.open = function (yontem, adres) {
-        try { this.__mrvUrl = String(adres); } catch (e) { /* not remembered */ }
-        return asilAc.apply(this, arguments);
-      };
-      X.prototype.send = function () {
-        try {
-          var xhr = this;
-          var yaprak = _yaprakSayaci;
-          // A document announced above the limit is known as such from its headers, long before its body.
-          xhr.addEventListener('readystatechange', function () {
-            try {
-              if (xhr.readyState !== 2) return;
-              var tip = xhr.getResponseHeader('content-type') || '';
-              var boy = Number(xhr.getResponseHeader('content-length'));
-              if (_belgeTipiMi(tip) && boy > EVRAK_AZAMI_BAYT) _buyukYakala(boy, xhr.__mrvUrl, tip, yaprak);
-            } catch (e) { /* not captured */ }
-          });
-          xhr.addEventListener('loadend', function () {
-            try {
-              var tip = xhr.getResponseHeader('content-type') || '';
-              var yanit = xhr.response;
-              var ikili = yanit && ((typeof Blob !== 'undefined' && yanit instanceof Blob) || yanit instanceof ArrayBuffer);
-              // A viewer that asked for a file and got a page: the login has most likely expired.
-              if (ikili && HTML_TIP.test(tip)) {
-                if (yaprak !== _yaprakSayaci) return;
-                _yakalananBelge = { bayt: new ArrayBuffer(0), adres: String(xhr.__mrvUrl || ''), tip: tip, zaman: Date.now(), html: true };
-                return;
-              }
-              if (!_belgeTipiMi(tip) || !ikili) return;
-              if (typeof Blob !== 'undefined' && yanit instanceof Blob) {
-                if (yanit.size > EVRAK_AZAMI_BAYT) { _buyukYakala(yanit.size, xhr.__mrvUrl, tip, yaprak); return; }
-                yanit.arrayBuffer().then(function (b) { _yakala(b, xhr.__mrvUrl, tip, yaprak); }, function () {});
-              } else if (yanit instanceof ArrayBuffer) {
-                if (yanit.byteLength > EVRAK_AZAMI_BAYT) _buyukYakala(yanit.byteLength, xhr.__mrvUrl, tip, yaprak);
-                else _yakala(yanit.slice(0), xhr.__mrvUrl, tip, yaprak);
-              }
-            } catch (e) { /* not captured */ }
-          });
-        } catch (e) { /* not captured */ }
-        return asilGonder.apply(this, arguments);
-      };
-    } catch (e) { /* only direct links work */ }
+      metin = new TextDecoder().decode(new Uint8Array(arabellek, 0, Math.min(arabellek.byteLength, 2048)));
+      var json = jsonOku(metin);
+      var alan = ['message', 'mesaj', 'error', 'hata', 'detail', 'aciklama'].map(function (a) { return _kendi(json, a); })
+        .filter(function (d) { return typeof d === 'string' && d; })[0];
+      if (alan) metin = alan;
+    } catch (e) { /* plain text */ }
+    metin = metin.replace(/<[^>]*>/g, ' ').replace(/\s+/g, ' ').trim().slice(0, PORTAL_MESAJI_AZAMI);
+    return metin || 'boş yanıt';
   }
+
+  function _b64Baytlar(b64) {
+    var ikili = atob(b64);
+    var bayt = new Uint8Array(ikili.length);
+    for (var i = 0; i < ikili.length; i++) bayt[i] = ikili.charCodeAt(i);
+    return bayt.buffer;
+  }
+
+  // A message of the page part. Checked like any outside input: the leaf must be the one being waited for,
+  // and the first document of a leaf stays: an answer after it (the viewer's metadata, say) never
+  // replaces it. An answer that is no document is not taken.
+  function _belgeGeldi(veri) {
+    if (_kendi(veri, 'yaprak') !== _yaprakSayaci || !_yaprakSayaci) return;
+    if (_yakalananBelge && _yakalananBelge.bayt) return;
+    var tip = String(_kendi(veri, 'tip') || '');
+    if (_kendi(veri, 'html') === true) { _yakalananBelge = { html: true, bayt: null, tip: tip }; return; }
+    if (_kendi(veri, 'buyuk') === true) { _yakalananBelge = { buyuk: true, bayt: null, tip: tip }; return; }
+    var b64 = _kendi(veri, 'b64');
+    if (typeof b64 !== 'string') return;
+    var bayt = _b64Baytlar(b64);
+    if (bayt.byteLength && !belgeMi(bayt, tip)) return;
+    _yakalananBelge = { bayt: bayt, tip: tip };
+  }
+
+  sayfadanDinle(KANAL_BELGE, _belgeGeldi);
 
   // -- Download targets, fetching and storing.
 
@@ -167,8 +153,32 @@
     return null;
   }
 
+  // A plain file name, the same on every path: the last part of a path only, no separators or control
+  // characters, no leading dots, no device name, at most AD_AZAMI characters (the extension kept), never
+  // empty.
   function dosyaAdi(ad) {
-    return String(ad).replace(DOSYA_ADI_DISI, '_');
+    var s = String(ad === undefined || ad === null ? '' : ad).split(/[\\/]/).pop();
+    s = s.replace(DOSYA_ADI_DISI, '_').replace(/_{2,}/g, '_').replace(/^[._-]+/, '').replace(/[._-]+$/, '');
+    if (AYGIT_ADI.test(s)) s = '_' + s;
+    if (s.length > AD_AZAMI) {
+      var uzanti = UZANTI.exec(s);
+      var ek = uzanti ? uzanti[0] : '';
+      s = s.slice(0, AD_AZAMI - ek.length) + ek;
+    }
+    return s || 'evrak';
+  }
+
+  // The name again with "-2", "-3" … before its extension when this run already stored one by that name:
+  // two documents never land under one name in the core.
+  function _tekAd(kullanilan, ad) {
+    var aday = ad;
+    for (var n = 2; kullanilan[aday.toLowerCase()]; n++) {
+      var uzanti = UZANTI.exec(ad);
+      var ek = uzanti ? uzanti[0] : '';
+      aday = ad.slice(0, ad.length - ek.length).slice(0, AD_AZAMI - ek.length - 4) + '-' + n + ek;
+    }
+    kullanilan[aday.toLowerCase()] = true;
+    return aday;
   }
 
   // Reads a body up to the limit: a document that grows past it is abandoned, not buffered whole.
@@ -196,19 +206,33 @@
     return { bayt: bayt.buffer };
   }
 
-  // Fetches a document with the page's credentials and applies every check before anything reaches the
-  // core. Throws the message that the caller reports.
+  // Fetches a document with the page's credentials, within EVRAK_SURESI and until a stop, and applies every
+  // check before anything reaches the core. Throws the message that the caller reports.
   async function _belgeAl(adres) {
-    var cevap = await _fetch(adres, { credentials: 'include' });
-    if (!cevap.ok) throw new Error('portal ' + cevap.status);
-    var tip = cevap.headers.get('content-type') || '';
-    if (HTML_TIP.test(tip)) throw new Error(OTURUM_DUSTU);
-    var boy = Number(cevap.headers.get('content-length'));
-    if (boy > EVRAK_AZAMI_BAYT) throw new Error('dosya çok büyük (' + Math.round(boy / 1048576) + ' MB)');
-    var okunan = await _sinirliOku(cevap);
-    if (okunan.buyuk) throw new Error('dosya çok büyük');
-    if (!okunan.bayt.byteLength) throw new Error('boş dosya');
-    return { bayt: okunan.bayt, tip: tip };
+    var denetci = new AbortController();
+    var sureDoldu = false;
+    var zaman = setTimeout(function () { sureDoldu = true; denetci.abort(); }, EVRAK_SURESI);
+    var izle = setInterval(function () { if (durdur) denetci.abort(); }, BEKLEME_ADIMI);
+    try {
+      var cevap = await fetch(adres, { credentials: 'include', signal: denetci.signal });
+      if (!cevap.ok) throw new Error('portal ' + cevap.status);
+      var tip = cevap.headers.get('content-type') || '';
+      if (HTML_TIP.test(tip)) throw new Error(OTURUM_DUSTU);
+      var boy = Number(cevap.headers.get('content-length'));
+      if (boy > EVRAK_AZAMI_BAYT) throw new Error('dosya çok büyük (' + Math.round(boy / 1048576) + ' MB)');
+      var okunan = await _sinirliOku(cevap);
+      if (okunan.buyuk) throw new Error('dosya çok büyük');
+      if (!okunan.bayt.byteLength) throw new Error('boş dosya');
+      if (!belgeMi(okunan.bayt, tip)) throw new Error('portal dosya yerine hata döndü: ' + portalMesaji(okunan.bayt));
+      return { bayt: okunan.bayt, tip: tip };
+    } catch (e) {
+      if (durdur) throw new Error(DURDURULDU);
+      if (sureDoldu) throw new Error('portal ' + Math.round(EVRAK_SURESI / 1000) + ' sn içinde dosyayı vermedi');
+      throw e;
+    } finally {
+      clearTimeout(zaman);
+      clearInterval(izle);
+    }
   }
 
   function _base64(bayt) {
@@ -227,16 +251,24 @@
     });
   }
 
-  async function _sakla(baglam, ad, belge, kunye) {
+  // kullanilan: the names this run stored, lower-cased.
+  async function _sakla(baglam, ad, belge, kunye, kullanilan) {
     var b64 = await _base64(belge.bayt);
     await agent('/uyap/evrak-indir', {
       method: 'POST',
       body: JSON.stringify({
-        esasNo: baglam.esasNo, birim: baglam.birim, ad: ad,
+        esasNo: baglam.esasNo, birim: baglam.birim, ad: _tekAd(kullanilan, dosyaAdi(ad)),
         mime: (belge.tip || '').split(';')[0].trim() || 'application/octet-stream',
         boyut: belge.bayt.byteLength, b64: b64, kunye: kunye,
       }),
     });
+  }
+
+  function _pencereGitti(sonuc) {
+    sonuc.ok = false;
+    sonuc.error = PENCERE_DEGISTI;
+    sonuc.hatalar.push(PENCERE_DEGISTI);
+    return sonuc;
   }
 
   function _sinir(deger, varsayilan) {
@@ -246,6 +278,27 @@
   }
 
   var PENCERE_YOK = 'Önce bir dosyanın detayını açın (Evrak sekmesi).';
+
+  // Whether the detail window of the case being downloaded is still the open one.
+  function _ayniPencere(baglam) {
+    var modal = acikModal();
+    if (!modal) return false;
+    var simdiki = modalBaglam(modal);
+    return simdiki.esasNo === baglam.esasNo && simdiki.birim === baglam.birim;
+  }
+
+  // The table's rows, each with its own details: a header-echo row is left out of both at once.
+  function _satirlarVeKunyeler(tablo) {
+    var basliklar = headersFor(tablo);
+    var alanlar = mapHeaders(basliklar);
+    var sonuc = [];
+    govdeRowsFor(tablo).forEach(function (satir) {
+      var hucreler = _satirHucreleri(satir);
+      if (baslikYankisiMi(alanlar, hucreler)) return;
+      sonuc.push({ satir: satir, kunye: rowToObject(alanlar, hucreler, basliklar) });
+    });
+    return sonuc;
+  }
 
   // -- The table of older layouts.
 
@@ -264,22 +317,23 @@
         return await agactanIndir(agacSecenek);
       }
       var sonuc = { ok: true, esasNo: baglam.esasNo, indirilen: 0, atlanan: 0, hatalar: [] };
-      var satirlar = govdeRowsFor(tablo).slice(0, _sinir(s.sinir, EVRAK_SINIRI));
-      var nesneler = tableToObjects(tablo);
+      var satirlar = _satirlarVeKunyeler(tablo).slice(0, _sinir(s.sinir, EVRAK_SINIRI));
+      var kullanilan = Object.create(null);
       for (var i = 0; i < satirlar.length && !durdur; i++) {
         var sira = i + 1;
-        var hedef = indirmeHedefi(satirlar[i]);
+        if (i > 0 && !_ayniPencere(baglam)) return _pencereGitti(sonuc);
+        var hedef = indirmeHedefi(satirlar[i].satir);
         if (!hedef) {
           sonuc.atlanan++;
           sonuc.hatalar.push('satır ' + sira + ': indirme bağlantısı bulunamadı');
           continue;
         }
-        var kunye = nesneler[i] || {};
+        var kunye = satirlar[i].kunye;
         durum('Evrak indiriliyor: ' + sira + '/' + satirlar.length + '…');
         try {
           var belge = await _belgeAl(hedef.adres);
-          var ad = hedef.ad || dosyaAdi((kunye.evrakTuru || 'evrak') + '-' + (kunye.tarih || sira));
-          await _sakla(baglam, ad, belge, kunye);
+          var ad = hedef.ad || (kunye.evrakTuru || 'evrak') + '-' + (kunye.tarih || sira);
+          await _sakla(baglam, ad, belge, kunye, kullanilan);
           sonuc.indirilen++;
         } catch (e) {
           sonuc.atlanan++;
@@ -287,6 +341,7 @@
         }
         await bekle(EVRAK_SATIR_ARASI);
       }
+      if (durdur) sonuc.durduruldu = true;
       return sonuc;
     } catch (e) {
       return { ok: false, error: _hataMetni(e), indirilen: 0, atlanan: 0, hatalar: [_hataMetni(e)] };
@@ -387,20 +442,16 @@
     return yapraklar;
   }
 
-  // While a leaf is selected, the portal may try to show the document in a new window or tab: the scan
-  // never lets it.
-  function _yeniPencereEngeli() {
-    var asilAc = window.open;
-    var tikEngeli = function (olay) {
-      var bag = olay.target && olay.target.closest && olay.target.closest('a[href]');
-      if (bag && (bag.hasAttribute('download') || (bag.getAttribute('target') || '_self') !== '_self')) olay.preventDefault();
-    };
-    try { window.open = function () { return null; }; } catch (e) { /* left as it is */ }
-    document.addEventListener('click', tikEngeli, true);
-    return function kaldir() {
-      try { window.open = asilAc; } catch (e) { /* left as it is */ }
-      document.removeEventListener('click', tikEngeli, true);
-    };
+  // While a leaf is selected, the portal may try to show the document in a new window or tab: the page part
+  // refuses that for `sure` ms, or until told to stop, whichever comes first.
+  function _yeniPencereEngeli(sure) {
+    sayfayaGonder(KANAL_ENGEL, { acik: true, sure: sure });
+  }
+
+  function _yakalamaBitti() {
+    _yaprakSayaci++;
+    _yakalananBelge = null;
+    sayfayaGonder(KANAL_ENGEL, { acik: false });
   }
 
   async function agactanIndir(secenek) {
@@ -409,7 +460,6 @@
     var bekleme = Math.max(0, Number(s.bekleme) || 0);
     var modal = acikModal();
     if (!modal) return { ok: false, error: PENCERE_YOK, indirilen: 0, atlanan: 0, hatalar: [PENCERE_YOK] };
-    yakalayiciKur();
     sekmeyeTikla(modal, TUR_KURALI.evraklar.sekme);
     var baglam = modalBaglam(modal);
     await uyapBekle(bekleme);
@@ -462,10 +512,12 @@
     // Leaf names can hold a client's name and the error list leaves this computer: leaves are numbered.
     var tekrarlar = yeniler.filter(function (y) { return y.tekrar > 0; }).length;
     if (tekrarlar) sonuc.hatalar.push(tekrarlar + ' yaprak başka bir yaprakla aynı adı taşıyor');
-    var kaldir = _yeniPencereEngeli();
+    var kullanilan = Object.create(null);
     try {
       for (var i = 0; i < yeniler.length && !durdur; i++) {
         var y = yeniler[i];
+        // After the paced wait the window can be another case's, or gone: nothing is filed under the wrong one.
+        if (i > 0 && !_ayniPencere(baglam)) return _pencereGitti(sonuc);
         durum('Evrak indiriliyor: ' + (i + 1) + '/' + yeniler.length + '…');
         _yaprakSayaci++;
         _yakalananBelge = null;
@@ -476,28 +528,34 @@
             belge = await _belgeAl(hedef.adres);
           } else {
             var etiket = y.dugum.querySelector(':scope > .dx-treeview-item') || y.dugum;
+            _yeniPencereEngeli(bekleme + YAPRAK_EK_BEKLEME + UYAP_TABAN_MS * 2 + ENGEL_PAYI);
+            sayfayaGonder(KANAL_YAPRAK, { yaprak: _yaprakSayaci });
             gercekTikla(etiket);
             await uyapBekle(bekleme + YAPRAK_EK_BEKLEME);
+            if (durdur) throw new Error(DURDURULDU);
             var y2 = _yakalananBelge;
             if (!y2) throw new Error('indirme bağlantısı ve yanıtı yakalanamadı');
             if (y2.html) throw new Error(OTURUM_DUSTU);
-            if (y2.bayt === null) throw new Error('dosya çok büyük');
+            if (y2.buyuk) throw new Error('dosya çok büyük');
             belge = { bayt: y2.bayt, tip: y2.tip };
           }
           if (!belge.bayt.byteLength) throw new Error('boş dosya');
           if (belge.bayt.byteLength > EVRAK_AZAMI_BAYT) throw new Error('dosya çok büyük');
           if (HTML_TIP.test(belge.tip)) throw new Error(OTURUM_DUSTU);
-          await _sakla(baglam, dosyaAdi(y.ad).slice(0, AD_AZAMI), belge, { evrakTuru: y.ad });
+          await _sakla(baglam, y.ad, belge, { evrakTuru: y.ad }, kullanilan);
           sonuc.indirilen++;
         } catch (e) {
           sonuc.atlanan++;
           sonuc.hatalar.push('yaprak #' + sonuc.atlanan + ': ' + _hataMetni(e));
+        } finally {
+          _yakalamaBitti();
         }
         if (!durdur) await uyapBekle(0);
       }
     } finally {
-      kaldir();
+      _yakalamaBitti();
     }
+    if (durdur) sonuc.durduruldu = true;
     return sonuc;
   }
 

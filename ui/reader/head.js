@@ -1,9 +1,9 @@
 // Reader for the UYAP lawyer portal window. The shell runs this, right after a one-line configuration
-// global, in every frame of the UYAP window before the portal's own scripts. It reads the lists the
-// signed-in lawyer already sees, turns their rows into objects with canonical field names and sends the raw
-// rows to the local core on 127.0.0.1, which masks and stores them. It never logs in, never signs and never
-// presses a control that could start a legal act. All state lives in this closure; nothing is exposed to
-// the page except the one-reader-per-frame flag.
+// global, in every frame of the UYAP window before the portal's own scripts, in a script world of its own.
+// It reads the lists the signed-in lawyer already sees, turns their rows into objects with canonical field
+// names and sends the raw rows to the local core on 127.0.0.1, which masks and stores them. It never logs
+// in, never signs and never presses a control that could start a legal act. All state lives in this
+// closure, in a world the portal's scripts cannot reach.
 (function () {
   'use strict';
 

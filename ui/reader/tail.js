@@ -7,6 +7,7 @@
   var DUYURU_DENEME = 8;
 
   _kancaKur();
+  gozlemAktar();
   modTazele();
   setInterval(modTazele, MOD_ARALIGI);
   if (!calismaliMi()) return;

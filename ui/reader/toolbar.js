@@ -44,7 +44,11 @@
     b.setAttribute('style', 'padding:6px 12px;border:none;border-radius:8px;background:#b3122f;color:#fff;' +
       'font-weight:700;font-size:12px;cursor:pointer');
     b.textContent = DUGME_METNI;
-    b.addEventListener('click', function () { calistir(VARSAYILAN_TURLER); });
+    // Only the lawyer's own click starts a sync: a click the portal's code makes (element.click(), a made-up
+    // event) is not trusted.
+    b.addEventListener('click', function (olay) {
+      if (olay.isTrusted) calistir(VARSAYILAN_TURLER);
+    });
     kok.appendChild(nokta);
     kok.appendChild(ad);
     kok.appendChild(d);

@@ -14,6 +14,9 @@ namespace lunvar::gtk {
 
 namespace {
 constexpr const char* kEventSourceUri = "lunvar://kabuk/olay";
+// The script world of a run-time window's own start-up script (the UYAP reader): the page's scripts share
+// the document with it but none of its objects.
+constexpr const char* kExternalWorld = "lunvar-okuyucu";
 constexpr const char* kAppVersion = "app|version";
 constexpr const char* kEventListen = "event|listen";
 constexpr const char* kEventUnlisten = "event|unlisten";
@@ -184,8 +187,16 @@ WebKitUserContentManager* app_content_manager(GtkApp& app, const std::string& la
   return content;
 }
 
-WebKitUserContentManager* external_content_manager(const std::string& init_script) {
+WebKitUserContentManager* external_content_manager(const std::string& init_script, const std::string& world_script) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
+  // The world script first: the reader's world is ready before the page-world part can speak to it.
+  if (!world_script.empty()) {
+    WebKitUserScript* script = webkit_user_script_new_for_world(
+        world_script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+        kExternalWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+  }
   if (!init_script.empty()) {
     WebKitUserScript* script = webkit_user_script_new(init_script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);

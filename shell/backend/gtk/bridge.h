@@ -15,7 +15,7 @@ struct WebWindow;
 // __KABUK__, both in the top frame of app-origin documents only.
 WebKitUserContentManager* app_content_manager(GtkApp& app, const std::string& label);
 // For an external window: its start-up script in every frame at document start, and nothing else.
-WebKitUserContentManager* external_content_manager(const std::string& init_script);
+WebKitUserContentManager* external_content_manager(const std::string& init_script, const std::string& world_script);
 
 // Whether `uri` is a document of the app origin.
 bool is_app_page(const char* uri);

@@ -145,7 +145,7 @@ Status GtkApp::create_window_here(const WindowDesc& desc) {
       std::filesystem::create_directories(desc.data_dir, ec);
     }
     context = contexts_->remote_context(desc.data_dir);
-    content = external_content_manager(desc.init_script);
+    content = external_content_manager(desc.init_script, desc.world_script);
     address = desc.url;
   }
   build_window(w, desc, context, content);

@@ -190,6 +190,7 @@ class Hook {
     d.visible = req.value("visible", true);
     d.data_dir = req.value("data_dir", "");
     d.init_script = req.value("init_script", "");
+    d.world_script = req.value("world_script", "");
     auto made = app_.create_window(d);
     return made ? success() : failure(made.error());
   }

@@ -1,6 +1,7 @@
 'use strict';
-// Opens pages the way the shell's UYAP window does when it runs with the observer switched on: the
-// configuration line, the observer, a newline and the reader, in every frame before the page's scripts.
+// Opens pages the way the shell's UYAP window does when it runs with the observer switched on: the observer
+// and the page-world part in the page's world, the configuration line and the reader in the reader's own
+// world, in every frame before the page's scripts.
 // Also a small service that plays both a portal back end and the local signing service, recording what the
 // page sent it.
 const crypto = require('node:crypto');
@@ -9,22 +10,19 @@ const http = require('node:http');
 const path = require('node:path');
 
 const { UI_DIR } = require('../../browser/csp.js');
-const { READER, startupScript, until } = require('./reader.js');
+const { PAGE_PART, readerPage, until } = require('./reader.js');
 
 const OBSERVER = fs.readFileSync(path.join(UI_DIR, 'uyap-gozlem.js'), 'utf8');
 // Names under .test resolve to 127.0.0.1 in the test browser, so a page can call an address the observer
 // takes for a remote server ("portal.test") and one it takes for this computer ("127.0.0.1").
 const HOST_RULES = '--host-resolver-rules=MAP *.test 127.0.0.1';
-const SAAT_BASI = new Date('2025-03-01T09:00:00Z').getTime();
 
-async function gozlemSayfasi(browser, core, { clock = false, injections = 1, reader = true, cfg = true } = {}) {
-  const context = await browser.newContext({ viewport: { width: 1180, height: 820 } });
-  if (clock) await context.clock.install({ time: SAAT_BASI });
-  if (clock === 'durur') await context.clock.pauseAt(SAAT_BASI + 3600 * 1000);
-  const sayfaBetigi = reader ? OBSERVER + '\n' + READER : OBSERVER;
-  const betik = cfg ? startupScript(core.port, core.durum.token, sayfaBetigi) : sayfaBetigi;
-  for (let i = 0; i < injections; i++) await context.addInitScript({ content: betik });
-  const page = await context.newPage();
+// The observer in the page's world ahead of the page-world part, the reader (told to relay the observer's
+// records) in its own world. cfg: false leaves the reader without its configuration, so nothing is relayed.
+async function gozlemSayfasi(browser, core, { clock = false, injections = 1, cfg = true } = {}) {
+  const { context, page } = await readerPage(browser, core, {
+    clock, injections, cfg, gozlem: true, sayfaBetigi: OBSERVER + '\n' + PAGE_PART,
+  });
   const hatalar = [];
   page.on('pageerror', (e) => hatalar.push(e));
   // Batches on their way to the core: a test that flushes waits for all of them, including a batch a timer

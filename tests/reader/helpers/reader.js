@@ -1,24 +1,27 @@
 'use strict';
-// Opens fixture pages the way the shell's UYAP window does: the configuration line plus the reader script,
-// injected into every frame before the page's own scripts.
+// Opens fixture pages the way the shell's UYAP window does: the configuration line plus the reader in the
+// reader's own script world, the page-world part (uyap-sayfa.js) in the page's world, both in every frame
+// before the page's own scripts.
 const fs = require('node:fs');
 const path = require('node:path');
 
 const { UI_DIR } = require('../../browser/csp.js');
+const { dunyayaEkle, okuyucuda, SAAT_SAYFA, SAAT_DUNYA } = require('./world.js');
 
 const READER_PATH = path.join(UI_DIR, 'uyap-inject.js');
 const READER = fs.readFileSync(READER_PATH, 'utf8');
+const PAGE_PART = fs.readFileSync(path.join(UI_DIR, 'uyap-sayfa.js'), 'utf8');
 
-function startupScript(port, token, script = READER) {
+function startupScript(port, token, script = READER, { gozlem = false } = {}) {
   return "window.__MRV_UYAP_CFG__={agent:'http://127.0.0.1:" + port + "',token:" + JSON.stringify(token) +
-    '};\n' + script;
+    (gozlem ? ',gozlem:true' : '') + '};\n' + script;
 }
 
 const SAAT_BASI = new Date('2025-03-01T09:00:00Z').getTime();
 
-// Installed before the reader: every address a frame's scripts hand to fetch, in order, in the frame's own
-// window.__mrvGonderilen. A request counts the moment it is made, not when it reaches the core, so a test
-// can tell "nothing asked yet" without waiting for requests still on their way.
+// Installed in the reader's world before the reader: every address the reader hands to fetch, in order, in
+// that world's window.__mrvGonderilen. A request counts the moment it is made, not when it reaches the core,
+// so a test can tell "nothing asked yet" without waiting for requests still on their way.
 const GONDERIM_SAYACI = `(() => {
   const asil = window.fetch;
   window.__mrvGonderilen = [];
@@ -28,21 +31,29 @@ const GONDERIM_SAYACI = `(() => {
   };
 })();`;
 
-// The requests the top frame's scripts have made to `yol` on the core so far (see GONDERIM_SAYACI).
+// The requests the reader of the top frame has made to `yol` on the core so far (see GONDERIM_SAYACI).
 async function gonderilen(page, yol) {
-  return page.evaluate((y) => (window.__mrvGonderilen || []).filter((a) => new URL(a).pathname === y).length, yol);
+  return okuyucuda(page, (y) => (window.__mrvGonderilen || []).filter((a) => new URL(a).pathname === y).length, yol);
 }
 
-// clock: install the browser's fake clock before the reader, so the reader's timers are the fake ones.
-// true lets page time flow and lets a test jump ahead; 'durur' stops it, so that only the test moves it.
-async function readerPage(browser, core, { clock = false, injections = 1, token } = {}) {
+// clock: install the browser's fake clock before the reader, so the reader's timers are the fake ones (in
+// its own world through the clock bridge of world.js). true lets page time flow and lets a test jump ahead;
+// 'durur' stops it, so that only the test moves it.
+// sayfaBetigi: what runs in the page's world (the page-world part; the observer adds itself before it);
+// gozlem: the configuration tells the reader to relay the observer's records.
+async function readerPage(browser, core, { clock = false, injections = 1, token, sayfaBetigi = PAGE_PART,
+  gozlem = false, cfg = true } = {}) {
   const context = await browser.newContext({ viewport: { width: 1180, height: 820 } });
   if (clock) await context.clock.install({ time: SAAT_BASI });
   if (clock === 'durur') await context.clock.pauseAt(SAAT_BASI + 3600 * 1000);
-  await context.addInitScript({ content: GONDERIM_SAYACI });
-  const script = startupScript(core.port, token === undefined ? core.durum.token : token);
-  for (let i = 0; i < injections; i++) await context.addInitScript({ content: script });
+  if (clock) await context.addInitScript({ content: SAAT_SAYFA });
+  for (let i = 0; i < injections; i++) await context.addInitScript({ content: sayfaBetigi });
   const page = await context.newPage();
+  if (clock) await dunyayaEkle(page, SAAT_DUNYA);
+  await dunyayaEkle(page, GONDERIM_SAYACI);
+  const anahtar = token === undefined ? core.durum.token : token;
+  const script = cfg ? startupScript(core.port, anahtar, READER, { gozlem }) : READER;
+  for (let i = 0; i < injections; i++) await dunyayaEkle(page, script);
   return { context, page };
 }
 
@@ -88,8 +99,8 @@ const durumMetni = (page) => page.evaluate(() => {
   return d ? d.textContent : null;
 });
 
-module.exports = { READER, startupScript, readerPage, until, ilerle, durumMetni, gonderilen, yoldakiIstekler,
-  yanitlardanSonraIlerle };
+module.exports = { READER, PAGE_PART, startupScript, readerPage, until, ilerle, durumMetni, gonderilen,
+  yoldakiIstekler, yanitlardanSonraIlerle, okuyucuda };
 
 // Presses the toolbar button and waits for the sync job's report; returns the rows sent per kind.
 async function senkronla(page, core, { sure = 20000 } = {}) {

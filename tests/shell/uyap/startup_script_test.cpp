@@ -1,4 +1,5 @@
-// The start-up script injected into the UYAP window: the configuration line and the page scripts.
+// The start-up scripts injected into the UYAP window: the configuration line and the reader in the reader's
+// own world, the page-world part (and the observer) in the page's world.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -15,9 +16,9 @@
 namespace lunvar::testing {
 namespace {
 
-std::string config_line(int port, const std::string& token_literal) {
+std::string config_line(int port, const std::string& token_literal, bool gozlem = false) {
   return "window.__MRV_UYAP_CFG__={agent:'http://127.0.0.1:" + std::to_string(port) + "',token:" + token_literal +
-         "};\n";
+         (gozlem ? ",gozlem:true" : "") + "};\n";
 }
 
 // --- Which page scripts follow the configuration line, by the value of MRV_GOZLEM.
@@ -44,8 +45,9 @@ TEST_P(ObserverSwitch, ChoosesThePageScripts) {
   h.poll();
   auto window = h.app.window("uyap");
   ASSERT_TRUE(window);
-  const std::string page = c.observer ? gozlemci_betigi() + "\n" + okuyucu_betigi() : okuyucu_betigi();
-  EXPECT_EQ(window->desc.init_script, config_line(h.core.port(), "\"T\"") + page);
+  const std::string page = c.observer ? gozlemci_betigi() + "\n" + sayfa_parcasi_betigi() : sayfa_parcasi_betigi();
+  EXPECT_EQ(window->desc.init_script, page);
+  EXPECT_EQ(window->desc.world_script, config_line(h.core.port(), "\"T\"", c.observer) + okuyucu_betigi());
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ObserverSwitch, ::testing::ValuesIn(kObserver),
@@ -57,8 +59,7 @@ TEST(ObserverSwitchTiming, IsReadEachTimeAWindowIsBuilt) {
   h.start();
   h.poll();
   ASSERT_TRUE(h.app.window("uyap"));
-  EXPECT_NE(h.app.window("uyap")->desc.init_script.find(gozlemci_betigi() + "\n" + okuyucu_betigi()),
-            std::string::npos);
+  EXPECT_EQ(h.app.window("uyap")->desc.init_script, gozlemci_betigi() + "\n" + sayfa_parcasi_betigi());
 
   Environment::set_gozlem("0");
   h.core.set_health(R"({"uyap":{"open_request":false}})");
@@ -67,13 +68,15 @@ TEST(ObserverSwitchTiming, IsReadEachTimeAWindowIsBuilt) {
   h.core.set_health(R"({"uyap":{"open_request":true,"token":"U"}})");
   h.poll();
   ASSERT_TRUE(h.app.window("uyap"));
-  EXPECT_EQ(h.app.window("uyap")->desc.init_script, config_line(h.core.port(), "\"U\"") + okuyucu_betigi());
+  EXPECT_EQ(h.app.window("uyap")->desc.init_script, sayfa_parcasi_betigi());
+  EXPECT_EQ(h.app.window("uyap")->desc.world_script, config_line(h.core.port(), "\"U\"") + okuyucu_betigi());
 }
 
 TEST(PageScripts, AreCompiledIn) {
   // The reader is what the window is for; an empty text would open a portal window that reads nothing.
   EXPECT_FALSE(okuyucu_betigi().empty());
   EXPECT_FALSE(gozlemci_betigi().empty());
+  EXPECT_FALSE(sayfa_parcasi_betigi().empty());
 }
 
 // --- The token literal: valid JavaScript, the same string, and nothing that could end a <script> element.
@@ -164,10 +167,10 @@ TEST(TokenLiteralJson, ComposedThroughTheWatcherCarriesTheEscapedToken) {
   h.poll();
   auto window = h.app.window("uyap");
   ASSERT_TRUE(window);
-  EXPECT_EQ(window->desc.init_script.rfind(
+  EXPECT_EQ(window->desc.world_script.rfind(
                 config_line(h.core.port(), R"("q\"b\\\u003c\u002fscript\u003e")"), 0),
             0u)
-      << window->desc.init_script.substr(0, 120);
+      << window->desc.world_script.substr(0, 120);
 }
 
 }  // namespace

@@ -107,7 +107,8 @@ TEST(WatcherWindow, IsBuiltAsTheUyapPortalWindow) {
   EXPECT_EQ(data_dir.string().rfind(std::getenv("HOME"), 0), 0u) << data_dir;
   const std::string expected_line =
       "window.__MRV_UYAP_CFG__={agent:'http://127.0.0.1:" + std::to_string(h.core.port()) + "',token:\"abc\"};\n";
-  EXPECT_EQ(window->desc.init_script.substr(0, expected_line.size()), expected_line);
+  EXPECT_EQ(window->desc.world_script.substr(0, expected_line.size()), expected_line);
+  EXPECT_EQ(window->desc.init_script.find("abc"), std::string::npos) << "the page's world never gets the token";
 }
 
 TEST(WatcherWindow, ClosedByHandIsOpenedAgainWhileTheRequestStands) {

@@ -1,0 +1,9 @@
+
+  // -------------------------------------------------------------------------------------------------------
+  // Start.
+
+  try { hizmetCalisaniKapat(); } catch (e) { /* nothing to refuse */ }
+  yakalayiciKur();
+  dinle(KANAL_YAPRAK, yaprakBasla);
+  dinle(KANAL_ENGEL, engelAyarla);
+})();

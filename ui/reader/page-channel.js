@@ -1,0 +1,70 @@
+  // ---------------------------------------------------------------------------------------------------
+  // The channel to the page's world (ui/page-world/ and the observer): events on the document whose detail
+  // is JSON text, the same names there. Whatever arrives is outside input: any portal script can send these
+  // events too, so it is parsed here, read by own properties and checked before use.
+
+  var KANAL_YAPRAK = 'mrv-evrak-yaprak';     // → page: {yaprak: n} a leaf is being selected (0: capture off)
+  var KANAL_ENGEL = 'mrv-evrak-engel';       // → page: {acik: bool, sure: ms} no new window meanwhile
+  var KANAL_BELGE = 'mrv-evrak-yakalandi';   // ← page: a document the portal loaded for a leaf
+  var KANAL_PARTI = 'mrv-gozlem-parti';      // ← observer: {kayitlar: [...], ayrilirken: bool}
+  var KANAL_METIN_AZAMI = 40 * 1024 * 1024;  // a captured document of 25 MB as Base64, with room to spare
+
+  function sayfayaGonder(ad, veri) {
+    try {
+      document.dispatchEvent(new CustomEvent(ad, { detail: JSON.stringify(veri) }));
+    } catch (e) { /* the page part misses one message */ }
+  }
+
+  // The handler gets the parsed message (objects without a prototype), or nothing for anything else.
+  function sayfadanDinle(ad, isle) {
+    document.addEventListener(ad, function (olay) {
+      try {
+        var metin = olay.detail;
+        if (typeof metin !== 'string' || metin.length > KANAL_METIN_AZAMI) return;
+        var veri = jsonOku(metin);
+        if (veri && typeof veri === 'object' && !Array.isArray(veri)) isle(veri);
+      } catch (e) { /* not a message */ }
+    });
+  }
+
+  // -- The observer's batches, relayed to the core. A record of a call to the core itself is dropped: the
+  // research log holds the portal's traffic, never the clients' names and documents the reader sends.
+
+  var GOZLEM_YOLU = '/uyap/gozlem/kayit';
+  var PARTI_AZAMI = 50;
+  var PARTI_METNI_AZAMI = 512 * 1024;
+  var CANLI_ISTEK_AZAMI = 60 * 1024; // a request kept alive past the page's end has a small body limit
+  // Any page script can send batches too: at most this many go to the core per period, the rest are dropped.
+  var PARTI_HIZI = 20;
+  var PARTI_DONEMI = 10000;
+  var _partiDonemi = 0;
+  var _donemdekiParti = 0;
+
+  function _cekirdekAdresiMi(adres) {
+    if (typeof adres !== 'string') return false;
+    var port = /:(\d+)$/.exec(AGENT);
+    if (!port) return false;
+    var yerel = new RegExp('^(https?|wss?)://(127\\.0\\.0\\.1|localhost|\\[::1\\]):' + port[1] + '([/?#;]|$)', 'i');
+    return yerel.test(adres.trim());
+  }
+
+  function _gozlemPartisi(veri) {
+    var kayitlar = _kendi(veri, 'kayitlar');
+    if (!Array.isArray(kayitlar)) return;
+    var kalan = kayitlar.filter(function (k) {
+      return k && typeof k === 'object' && !Array.isArray(k) && !_cekirdekAdresiMi(_kendi(k, 'url'));
+    }).slice(0, PARTI_AZAMI);
+    if (!kalan.length) return;
+    var govde = JSON.stringify({ kayitlar: kalan });
+    if (govde.length > PARTI_METNI_AZAMI) return;
+    var simdi = Date.now();
+    if (simdi - _partiDonemi >= PARTI_DONEMI) { _partiDonemi = simdi; _donemdekiParti = 0; }
+    if (++_donemdekiParti > PARTI_HIZI) return;
+    var canli = _kendi(veri, 'ayrilirken') === true && govde.length < CANLI_ISTEK_AZAMI;
+    agent(GOZLEM_YOLU, { method: 'POST', body: govde, keepalive: canli })
+      .catch(function () { /* lost, never retried */ });
+  }
+
+  function gozlemAktar() {
+    if (GOZLEM) sayfadanDinle(KANAL_PARTI, _gozlemPartisi);
+  }
