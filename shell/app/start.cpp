@@ -33,7 +33,7 @@ struct Materialised {
 void* materialise(void* out) {
   auto* m = static_cast<Materialised*>(out);
   m->main_window = config::main_window();
-  for (const char* page : {"/index.html", "/uyap-inject.js", "/uyap-gozlem.js"}) {
+  for (const char* page : {"/index.html", "/uyap-inject.js", "/uyap-gozlem.js", "/uyap-sayfa.js"}) {
     if (auto p = gomulu_sayfa(page); !p) {
       m->error = p.error();
       return nullptr;
