@@ -571,11 +571,11 @@ test('deletion: an export that wrote nothing is never a backup, whatever its ans
 });
 
 test('deletion: the backup decision belongs to one vault and one opening; the box unticks after a deletion', async () => {
-  const YEDEK = { yol: '/d/a.mrvkasa', boyut: 1, belge: 1, eimza_bagli: true };
+  const ALINAN_YEDEK = { yol: '/d/a.mrvkasa', boyut: 1, belge: 1, eimza_bagli: true };
   const o = await tezgah.ac({
     saglik: ACIK,
     hazirla: (c) => {
-      c.ayarla('POST /kasa/tam-yedek', YEDEK);
+      c.ayarla('POST /kasa/tam-yedek', ALINAN_YEDEK);
       c.ayarla('POST /kasa/aktif', { ok: true });
       c.ayarla('POST /kasa/sil', () => { c.saglik({ configured: false, unlocked: false }); return { ok: true }; });
     },
@@ -601,7 +601,7 @@ test('deletion: the backup decision belongs to one vault and one opening; the bo
   assert.equal(await silmeHazir(false), false, 'B was not');
 
   // Lock and open again: a new opening, no decision.
-  await o.yukle({ saglik: ACIK, hazirla: (c) => c.ayarla('POST /kasa/tam-yedek', YEDEK) });
+  await o.yukle({ saglik: ACIK, hazirla: (c) => c.ayarla('POST /kasa/tam-yedek', ALINAN_YEDEK) });
   await yedekAl();
   o.cekirdek.saglik({ unlocked: false });
   await o.cevrim();

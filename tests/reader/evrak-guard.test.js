@@ -73,6 +73,7 @@ test('document names: plain file names on every path, unique within a run, never
   assert.deepEqual(ciktilar.map((a) => (a.length > 40 ? `${a.slice(0, 3)}…${a.slice(-6)}:${a.length}` : a)), [
     'x.exe', '_CON', '_con.txt', 'ççç…çç.pdf:120', 'd.pdf', 'evrak', 'dilekce.pdf', 'DILEKCE-2.pdf',
   ]);
+  // eslint-disable-next-line no-control-regex -- the names must hold no control character
   for (const ad of ciktilar) assert.doesNotMatch(ad, /[\\/\u0000-\u001f]|^\./, ad);
 });
 

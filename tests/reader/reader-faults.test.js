@@ -5,7 +5,7 @@
 // and a core that never answers. Page time is the browser's fake clock.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { readerPage, komutla, ilerle, until, durumMetni, gonderilen } = require('./helpers/reader.js');
+const { readerPage, komutla, until, durumMetni, gonderilen } = require('./helpers/reader.js');
 const { okuyucuOrtami } = require('./helpers/suite.js');
 const { gozlemSayfasi } = require('./helpers/observer.js');
 
