@@ -69,7 +69,8 @@ done
 for suite in tests/pages tests/reader; do
   [ -d "$suite" ] || continue
   echo "== browser tests: $suite"
-  node --test --test-concurrency=1 --test-reporter=tap "$suite"/ 2>&1 | tee "$summary"
+  # A test that hangs fails after 15 minutes instead of holding the whole run.
+  node --test --test-concurrency=1 --test-timeout=900000 --test-reporter=tap "$suite"/ 2>&1 | tee "$summary"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   count_node "$summary"
   stage_done "browser tests: $suite"

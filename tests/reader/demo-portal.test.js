@@ -9,7 +9,7 @@ const { launchBrowser } = require('../browser/chromium.js');
 const { startMockCore } = require('./helpers/mock-core.js');
 const { readerPage, komutla } = require('./helpers/reader.js');
 
-const SIM = path.join(__dirname, '../../build/tools/core-sim/core-sim');
+const SIM = path.resolve(__dirname, '../..', process.env.BUILD_DIR || 'build', 'tools/core-sim/core-sim');
 
 let browser;
 let sim;
@@ -28,6 +28,7 @@ function simBaslat() {
       const m = /demo portal (http:\/\/127\.0\.0\.1:\d+)\//.exec(metin);
       if (m) tamam({ p, adres: m[1] });
     });
+    p.on('error', hata);  // no program there: fail at once rather than wait for ever
     p.on('exit', (kod) => hata(new Error('core-sim bitti: ' + kod + '\n' + metin)));
   });
 }
