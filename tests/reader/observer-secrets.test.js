@@ -27,8 +27,8 @@ const ortam = okuyucuOrtami({
 
 const girisAdresi = () => `http://portal.test:${new URL(ortam.portal.origin).port}/giris.html`;
 
-async function ac(adres = girisAdresi()) {
-  ({ context: ortam.context, page: ortam.page } = await gozlemSayfasi(ortam.browser, ortam.core));
+async function ac(adres = girisAdresi(), secenek = {}) {
+  ({ context: ortam.context, page: ortam.page } = await gozlemSayfasi(ortam.browser, ortam.core, secenek));
   await ortam.page.goto(adres);
 }
 
@@ -105,8 +105,13 @@ const partiArb = fc.array(fc.tuple(fc.constantFrom(...YERLER), adArb, sirArb), {
   minLength: PARTI_BOYU, maxLength: PARTI_BOYU,
 });
 
+// The reader relays at most 20 of the observer's batches per 10 seconds (a page script can send batches too):
+// page time moves on by that period between runs, so every record of a run is relayed, however fast the
+// machine makes the requests.
+const AKTARMA_DONEMI = 10000;
+
 test(`property: no secret in any record, over ${PARTI_SAYISI * PARTI_BOYU} generated requests`, async () => {
-  await ac();
+  await ac(girisAdresi(), { clock: true });
   let parti = 0;
   await fc.assert(fc.asyncProperty(partiArb, async (uclular) => {
     const no0 = (parti++) * PARTI_BOYU;
@@ -120,6 +125,7 @@ test(`property: no secret in any record, over ${PARTI_SAYISI * PARTI_BOYU} gener
     }
     const hepsi = JSON.stringify(kayitlar);
     for (const istek of istekler) assert.equal(hepsi.includes(istek.sir), false, istek.sir);
+    await ortam.page.clock.runFor(AKTARMA_DONEMI);
   }), { seed: TOHUM, numRuns: PARTI_SAYISI, endOnFailure: true, includeErrorInReport: true });
 });
 
