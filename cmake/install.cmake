@@ -1,12 +1,19 @@
 # The installation folder, in one command:
 #   cmake --install build --prefix <folder>
-# lays out the programs (the entry users launch, the shell, the core beside them in the build) and the marker
+# lays out the programs (the entry users launch, the shell, the update's transfer helper, the core beside them in
+# the build) and the marker
 # that makes the folder an installation the updater may replace: it names everything the folder may hold.
 # A test build also installs the next version's programs (build/sonraki-surum/) as its own component:
 #   cmake --install build --prefix <folder> --component sonraki
 # Either refuses a folder that holds anything the product does not own, and changes nothing in it.
 set(LUNVAR_KURULUM_ISARETI .lunvar-kurulum)
 set(LUNVAR_KURULUM_ADLARI morvena-lunvar morvena-lunvar-kabuk mrv-kasa-core resources)
+# Linux also ships the update's transfer helper (macOS transfers in the shell).
+set(LUNVAR_KURULUM_PROGRAMLARI morvena-lunvar morvena-lunvar-kabuk)
+if(NOT APPLE)
+  list(APPEND LUNVAR_KURULUM_ADLARI morvena-lunvar-aktarim)
+  list(APPEND LUNVAR_KURULUM_PROGRAMLARI morvena-lunvar-aktarim)
+endif()
 set(_isaret "morvena-lunvar kurulum klasörü\n")
 foreach(_ad IN LISTS LUNVAR_KURULUM_ADLARI)
   string(APPEND _isaret "${_ad}\n")
@@ -48,7 +55,7 @@ string(REPLACE "@LUNVAR_KURULUM_ADLARI@" "${LUNVAR_KURULUM_ADLARI}" _denetim "${
 set(LUNVAR_CORE_PROGRAM "" CACHE FILEPATH "The core program an installation ships (default: the one beside the shell)")
 
 install(CODE "${_denetim}" COMPONENT lunvar)
-install(TARGETS morvena-lunvar morvena-lunvar-kabuk RUNTIME DESTINATION . COMPONENT lunvar)
+install(TARGETS ${LUNVAR_KURULUM_PROGRAMLARI} RUNTIME DESTINATION . COMPONENT lunvar)
 if(LUNVAR_CORE_PROGRAM)
   install(PROGRAMS ${LUNVAR_CORE_PROGRAM} DESTINATION . RENAME mrv-kasa-core COMPONENT lunvar)
 else()
@@ -58,7 +65,8 @@ install(FILES ${CMAKE_BINARY_DIR}/kurulum/${LUNVAR_KURULUM_ISARETI} DESTINATION 
 
 if(LUNVAR_TEST_HOOK AND TARGET sonraki-surum)
   install(CODE "${_denetim}" COMPONENT sonraki EXCLUDE_FROM_ALL)
-  install(PROGRAMS ${LUNVAR_SONRAKI_DIZIN}/morvena-lunvar ${LUNVAR_SONRAKI_DIZIN}/morvena-lunvar-kabuk
-                   ${LUNVAR_SONRAKI_DIZIN}/mrv-kasa-core DESTINATION . COMPONENT sonraki EXCLUDE_FROM_ALL)
+  list(TRANSFORM LUNVAR_KURULUM_PROGRAMLARI PREPEND ${LUNVAR_SONRAKI_DIZIN}/ OUTPUT_VARIABLE _sonraki_programlar)
+  install(PROGRAMS ${_sonraki_programlar} ${LUNVAR_SONRAKI_DIZIN}/mrv-kasa-core
+          DESTINATION . COMPONENT sonraki EXCLUDE_FROM_ALL)
   install(FILES ${CMAKE_BINARY_DIR}/kurulum/${LUNVAR_KURULUM_ISARETI} DESTINATION . COMPONENT sonraki EXCLUDE_FROM_ALL)
 endif()

@@ -27,8 +27,12 @@ target_compile_definitions(core-sim-sonraki PRIVATE CORE_SIM_SURUM_YERINE="${LUN
 target_link_libraries(core-sim-sonraki PRIVATE core_sim_lib)
 set_target_properties(core-sim-sonraki PROPERTIES OUTPUT_NAME mrv-kasa-core RUNTIME_OUTPUT_DIRECTORY ${LUNVAR_SONRAKI_DIZIN})
 
-# The process entry does not carry the version: the same program sits in both trees.
+# The process entry and the transfer helper do not carry the version: the same programs sit in both trees.
+set(_ayni_programlar $<TARGET_FILE:morvena-lunvar>)
+if(TARGET morvena-lunvar-aktarim)
+  list(APPEND _ayni_programlar $<TARGET_FILE:morvena-lunvar-aktarim>)
+endif()
 add_custom_target(sonraki-surum ALL
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:morvena-lunvar> ${LUNVAR_SONRAKI_DIZIN}/morvena-lunvar
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_ayni_programlar} ${LUNVAR_SONRAKI_DIZIN}/
   DEPENDS morvena-lunvar morvena-lunvar-kabuk-sonraki core-sim-sonraki
   COMMENT "The next version's programs in ${LUNVAR_SONRAKI_DIZIN}")

@@ -12,7 +12,7 @@ KEY=$3
 OUT=${4:-.}
 MARKER=.lunvar-kurulum
 [ -f "$SRC/$MARKER" ] || { echo "$SRC is not an installation folder (no $MARKER): make one with cmake --install" >&2; exit 1; }
-for p in morvena-lunvar morvena-lunvar-kabuk mrv-kasa-core; do
+for p in morvena-lunvar morvena-lunvar-kabuk morvena-lunvar-aktarim mrv-kasa-core; do
   [ -x "$SRC/$p" ] || { echo "$SRC has no program $p" >&2; exit 1; }
 done
 mkdir -p "$OUT"

@@ -11,7 +11,6 @@
 #include "app/lock_handover.h"
 #include "app/start.h"
 #include "runtime/startup_marks.h"
-#include "update/stream_get.h"
 
 namespace {
 // Blocks from this size up get pages of their own, returned to the system when freed. Left to itself the
@@ -31,8 +30,6 @@ int main(int argc, char** argv) {
   ::mallopt(M_TRIM_THRESHOLD, kKendiSayfalari);
   ::mallopt(M_ARENA_MAX, kArenaSayisi);
 #endif
-  // The update's transfer helper: a child of the shell that only fetches one address (update/stream_get.h).
-  if (argc == 3 && std::string(argv[1]) == lunvar::kAktarimYardimcisiKomutu) return lunvar::aktarim_yardimcisi(argv[2]);
   const std::vector<std::string> args(argv, argv + argc);
   if (lunvar::devredilen_kilidi_al()) return lunvar::kabuk_baslat_kilitli(args, lunvar::secili_arka_uc);
   return lunvar::kabuk_baslat(args, lunvar::secili_arka_uc);

@@ -14,6 +14,7 @@
 #include "core/stop.h"
 #include "profiles/profile_name.h"
 #include "runtime/startup_marks.h"
+#include "update/layout.h"
 #include "update/stream_get.h"
 #include "windows/close_request.h"
 
@@ -92,8 +93,13 @@ int kabuk_baslat_kilitli(const std::vector<std::string>& args, const BackendFact
   }
   paylasilan_durumu_kaydet();
   Backend& app = *backend;
-  // The update's transfers run in a child of this very program (update/stream_get.h says why).
-  if (auto exe = app.own_executable(); exe) aktarim_yardimcisini_ayarla(exe->string());
+  // The update's transfers run in the helper installed beside this program (update/stream_get.h says why);
+  // never one found on a search path. A missing helper makes each transfer fail with a clear error.
+#if !defined(__APPLE__)
+  if (auto exe = app.own_executable(); exe) {
+    aktarim_yardimcisini_ayarla((exe->parent_path() / std::string(kAktarimProgrami)).string());
+  }
+#endif
   auto table = std::make_shared<CommandTable>(komut_tablosu());
   app.set_command_handler([&app, table](const CommandCall& call, CommandReply reply) {
     table->dispatch(app, call, reply);

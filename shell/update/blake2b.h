@@ -1,9 +1,10 @@
 #pragma once
-// BLAKE2b-512 over a stream of bytes, as the prehashed signature needs it. Where the system's libcrypto is
-// present its implementation is used: on our machines it hashes about twice as fast as libsodium's, and
-// hashing is the slowest step of an update download. Elsewhere libsodium computes the same function.
+// BLAKE2b-512 over a stream of bytes, as the prehashed signature needs it, from libsodium (linked anyway for
+// the signature). libcrypto's implementation is no faster on our machines, and once loaded it can never be
+// unloaded (it is linked to stay), so it would cost the shell most of a megabyte for its whole life.
 #include <cstddef>
-#include <memory>
+
+#include <sodium.h>
 
 #include "update/minisign.h"
 
@@ -12,17 +13,13 @@ namespace lunvar {
 class Blake2bAkisi {
  public:
   Blake2bAkisi();
-  ~Blake2bAkisi();
-  Blake2bAkisi(const Blake2bAkisi&) = delete;
-  Blake2bAkisi& operator=(const Blake2bAkisi&) = delete;
 
   void ekle(const void* data, size_t n);
   // The digest of everything added; the stream is finished afterwards.
   Blake2b512 bitir();
 
  private:
-  struct Durum;
-  std::unique_ptr<Durum> d_;
+  crypto_generichash_state state_{};
 };
 
 }  // namespace lunvar

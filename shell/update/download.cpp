@@ -5,13 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 #include "update/address_policy.h"
-#include "update/fd_write.h"
 #include "update/log_value.h"
 #include "update/file_hasher.h"
 #include "update/stream_get.h"
@@ -57,29 +54,18 @@ Result<IndirilenArsiv> arsivi_indir(const std::string& url, const std::filesyste
   // Nothing but this descriptor reaches the file from now on, and a crash leaves nothing behind.
   ::unlink(name.c_str());
 
-  // The network hands over small pieces; they are gathered into blocks of kIndirmeBlogu, each written with
-  // one call, hashed by the second thread and reported once to on_block.
-  std::vector<char> block;
-  block.reserve(kIndirmeBlogu);
-  uint64_t written = 0;
+  // The transfer writes the body straight into the file and tells each new length; the second thread
+  // hashes the file up to that length, so nothing is hashed that the transfer has not vouched for.
   uint64_t declared = 0;
+  uint64_t written_so_far = 0;
+  // Progress goes to on_block in whole blocks of kIndirmeBlogu, and the rest at the end.
+  uint64_t reported = 0;
   DosyaOzetleyici hasher(fd);
-  auto flush = [&]() -> Status {
-    if (block.empty()) return {};
-    if (auto w = write_all(fd, block.data(), block.size()); !w) {
-      return err("could not write the download: " + w.error());
-    }
-    written += block.size();
-    hasher.yazildi(written);
-    const size_t n = block.size();
-    block.clear();
-    if (on_block) on_block(n, declared);
-    return {};
-  };
 
   AkisIstegi req;
   req.url = url;
   req.stop = std::move(stop);
+  req.body_fd = fd;
   req.on_headers = [&](const AkisYaniti& r) -> Status {
     if (r.status < 200 || r.status > 299) {
       return err("Download request failed with status: " + std::to_string(r.status));
@@ -89,19 +75,13 @@ Result<IndirilenArsiv> arsivi_indir(const std::string& url, const std::filesyste
     declared = r.declared.value_or(0);
     return {};
   };
-  req.on_block = [&](const char* data, size_t n) -> Status {
-    // Checked as the bytes arrive, before any of them is kept.
-    if (out.size + n > cap) return err("the archive is larger than " + human_mib(cap));
-    if (declared > 0 && out.size + n > declared) return err("the server sent more bytes than it declared");
-    out.size += n;
-    while (n > 0) {
-      const size_t take = std::min(n, kIndirmeBlogu - block.size());
-      block.insert(block.end(), data, data + take);
-      data += take;
-      n -= take;
-      if (block.size() == kIndirmeBlogu) {
-        if (auto f = flush(); !f) return f;
-      }
+  req.on_written = [&](uint64_t written) -> Status {
+    if (written > cap) return err("the archive is larger than " + human_mib(cap));
+    if (declared > 0 && written > declared) return err("the server sent more bytes than it declared");
+    hasher.yazildi(written);
+    written_so_far = written;
+    for (; written - reported >= kIndirmeBlogu; reported += kIndirmeBlogu) {
+      if (on_block) on_block(kIndirmeBlogu, declared);
     }
     return {};
   };
@@ -110,9 +90,17 @@ Result<IndirilenArsiv> arsivi_indir(const std::string& url, const std::filesyste
   if (resp->status < 200 || resp->status > 299) {
     return err("Download request failed with status: " + std::to_string(resp->status));
   }
+  out.size = written_so_far;
   if (declared > 0 && out.size != declared) return err("the download ended early");
   if (out.size == 0) return err("the server sent an empty archive");
-  if (auto f = flush(); !f) return err(f.error());
+  // Only the transfer wrote to the file, and it has ended: the file must hold exactly what it told.
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) return err(std::string("could not check the download file: ") + std::strerror(errno));
+  if (static_cast<uint64_t>(st.st_size) != out.size) {
+    return err("the download file holds " + std::to_string(st.st_size) + " bytes, not the " +
+               std::to_string(out.size) + " the transfer reported");
+  }
+  if (out.size > reported && on_block) on_block(static_cast<size_t>(out.size - reported), declared);
   auto hash = hasher.bitir();
   if (!hash) return err(hash.error());
   out.hash = *hash;

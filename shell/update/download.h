@@ -12,8 +12,8 @@
 namespace lunvar {
 
 constexpr uint64_t kArchiveMaxBytes = 512ull * 1024 * 1024;
-// The download's block: what arrives is gathered into blocks of this size (the last one may be shorter),
-// each written to the file with one call and reported once to the block handler.
+// The download's progress is reported to the block handler in blocks of this size (the last one may be
+// shorter), each once, however the network cut the body.
 constexpr size_t kIndirmeBlogu = 1024 * 1024;
 
 // An open file descriptor, closed when the holder goes.

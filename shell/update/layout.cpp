@@ -64,6 +64,9 @@ Result<KurulumYeri> kurulum_yeri(const fs::path& own_executable) {
   for (const std::string_view name : {config::kPackageName, std::string_view(kKabukProgrami), config::kCoreExecutable}) {
     yer.programs.push_back(programs_dir / std::string(name));
   }
+#if !defined(__APPLE__)
+  yer.programs.push_back(programs_dir / std::string(kAktarimProgrami));
+#endif
   if (yer.folder.parent_path() == yer.folder) return err("the shell is installed at the file system's root");
   return yer;
 }

@@ -13,6 +13,9 @@
 
 namespace lunvar {
 
+// The update's transfer helper, beside the shell (Linux only: macOS transfers in the shell).
+inline constexpr std::string_view kAktarimProgrami = "morvena-lunvar-aktarim";
+
 // The marker's first line; the lines after it name the folder's own top-level entries.
 inline constexpr std::string_view kKurulumIsaretiBasligi = "morvena-lunvar kurulum klasörü";
 

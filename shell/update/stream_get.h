@@ -26,6 +26,12 @@ struct AkisIstegi {
   std::function<Status(const AkisYaniti&)> on_headers;
   // Called for every block of the body; an error text aborts the transfer.
   std::function<Status(const char* data, size_t n)> on_block;
+  // Where set (an open file, the download's), the body goes straight into this file instead: appended to
+  // what it holds, with `on_written` told the length written so far after each write (on_block is not
+  // called). Only the bytes up to the last length told are the transfer's; the caller checks the file's
+  // length at the end.
+  int body_fd = -1;
+  std::function<Status(uint64_t written)> on_written;
   std::chrono::milliseconds connect_timeout{15000};
   // The transfer is abandoned when fewer than 1 byte per second arrive for this long.
   std::chrono::seconds stall_limit{60};
@@ -45,21 +51,16 @@ inline bool aktarim_durgun_mu(uint64_t bytes, std::chrono::nanoseconds elapsed, 
 
 // The response's status and headers. A transport error, or an error returned by a callback, is an error
 // text; any HTTP status is a response (the callbacks see only 2xx bodies when they check the status).
-// Where a transfer helper is set (the shell sets itself), the transfer runs in a child process of that
-// program: on Linux the TLS stack and the system's certificate store an https transfer loads (several
-// megabytes that would stay for good) then live and die with the child. Otherwise, and on macOS, where the
-// system's libcurl costs the shell nothing, it runs in this process.
+// Where a transfer helper is set (the shell sets the one installed beside it), the transfer runs in that
+// small program (transfer_helper/): on Linux the TLS stack and the system's certificate store an https
+// transfer loads (several megabytes that would stay for good) then live and die with the child. Otherwise,
+// and on macOS, where the system's libcurl costs the shell nothing, it runs in this process.
 Result<AkisYaniti> akis_get(const AkisIstegi& req);
 
 // The transfer in this process, with the platform's HTTP library.
 Result<AkisYaniti> akis_get_surecte(const AkisIstegi& req);
 
-// The program run as the transfer helper (`<program> --guncelleme-aktar <address>`); empty: none.
+// The transfer helper program; empty: none (transfers run in this process).
 void aktarim_yardimcisini_ayarla(const std::string& program);
-constexpr const char* kAktarimYardimcisiKomutu = "--guncelleme-aktar";
-
-// The helper's side, in the child: fetches the address, writes the response's head as one JSON line and
-// then the body to standard output; on failure the error text goes to standard error and the status is 1.
-int aktarim_yardimcisi(const std::string& url);
 
 }  // namespace lunvar

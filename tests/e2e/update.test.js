@@ -20,7 +20,7 @@ const BUILD_SHELL = path.dirname(shellPath());
 const BUILD = path.dirname(BUILD_SHELL);
 const NEXT_DIR = path.join(BUILD, 'sonraki-surum');
 const VERSIONS_FILE = path.join(BUILD, 'sonraki-surum.json');
-const PROGRAMS = ['morvena-lunvar', 'morvena-lunvar-kabuk', 'mrv-kasa-core'];
+const PROGRAMS = ['morvena-lunvar', 'morvena-lunvar-kabuk', 'morvena-lunvar-aktarim', 'mrv-kasa-core'];
 // The feed's own stand-in core; the shell's core has 8791.
 const FEED_PORT = 8795;
 // A download, a signature check and a restart of a debug-sized shell on a busy machine.

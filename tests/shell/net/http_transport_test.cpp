@@ -115,8 +115,7 @@ TEST(HttpRequestCall, NobodyListeningIsAnErrorWithAText) {
   EXPECT_FALSE(got.error().empty());
 }
 
-// The streaming GET is tried in this process and, where the shell program is at hand, through the transfer
-// helper: a child of the shell program that fetches and hands the response over a pipe.
+// The streaming GET is tried in this process and, where the transfer helper program is at hand, through it.
 struct Mode {
   std::string name;
   std::string helper;
@@ -124,9 +123,8 @@ struct Mode {
 
 std::vector<Mode> modes() {
   std::vector<Mode> m = {{"InThisProcess", ""}};
-#ifdef LUNVAR_SHELL_PATH
-  m.push_back({"ThroughTheHelper",
-               (std::filesystem::path(LUNVAR_SHELL_PATH).parent_path() / "morvena-lunvar-kabuk").string()});
+#ifdef LUNVAR_AKTARIM_PATH
+  m.push_back({"ThroughTheHelper", LUNVAR_AKTARIM_PATH});
 #endif
   return m;
 }
@@ -143,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, StreamingGet, ::testing::ValuesIn(modes()),
 TEST(TransferHelper, AHelperThatCannotStartIsAnErrorNotAQuietFallBack) {
   UpdateServer server;
   server.answer("/m", {200, "application/json", "{}"});
-  aktarim_yardimcisini_ayarla("/nonexistent/morvena-lunvar-kabuk");
+  aktarim_yardimcisini_ayarla("/nonexistent/morvena-lunvar-aktarim");
   AkisIstegi req;
   req.url = server.url("/m");
   auto got = akis_get(req);
@@ -152,7 +150,8 @@ TEST(TransferHelper, AHelperThatCannotStartIsAnErrorNotAQuietFallBack) {
   EXPECT_TRUE(got.ok());  // the system's libcurl in this process costs nothing there: no helper
 #else
   ASSERT_FALSE(got.ok());
-  EXPECT_NE(got.error().find("could not be started"), std::string::npos) << got.error();
+  EXPECT_NE(got.error().find("transfer helper /nonexistent/morvena-lunvar-aktarim is missing"), std::string::npos)
+      << got.error();
   EXPECT_TRUE(server.requested().empty());
 #endif
 }

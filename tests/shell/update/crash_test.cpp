@@ -174,7 +174,7 @@ TEST_F(Crash, KillAtEachStepLeavesACompleteTreeThatStarts) {
       EXPECT_EQ(now.at("resources/surum.txt"), "yeni") << r.step;
       EXPECT_EQ(now.at("resources/model.bin"), new_listing.at("resources/model.bin")) << r.step;
       EXPECT_EQ(now.size(), testing::tree_listing(installation).size()) << r.step;
-      EXPECT_EQ(now.size(), 7u) << r.step;
+      EXPECT_EQ(now.size(), 8u) << r.step;
     } else {
       EXPECT_EQ(now, old_listing) << r.step;
     }

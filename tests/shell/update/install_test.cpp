@@ -197,6 +197,7 @@ TEST_F(Install, RefusalTableLeavesTheInstallationUntouched) {
       {"missing core", without("yeni/mrv-kasa-core"), "has no program mrv-kasa-core"},
       {"missing entry program", without(std::string("yeni/") + kShell), "has no program morvena-lunvar"},
       {"missing shell program", without("yeni/morvena-lunvar-kabuk"), "has no program morvena-lunvar-kabuk"},
+      {"missing transfer helper", without("yeni/morvena-lunvar-aktarim"), "has no program morvena-lunvar-aktarim"},
       {"entry program a folder", [&] {
          auto t = without(std::string("yeni/") + kShell);
          t.push_back({std::string("yeni/") + kShell, TarEntry::Dir, "", 0755});
@@ -209,6 +210,13 @@ TEST_F(Install, RefusalTableLeavesTheInstallationUntouched) {
          return t;
        }(),
        "program mrv-kasa-core is not executable"},
+      {"transfer helper not executable",
+       [&] {
+         auto t = testing::install_tree("yeni", kShell, "yeni");
+         for (auto& e : t) if (e.path == "yeni/morvena-lunvar-aktarim") e.mode = 0644;
+         return t;
+       }(),
+       "program morvena-lunvar-aktarim is not executable"},
       {"no marker", without(std::string("yeni/") + testing::kMarker), "not a Morvena Lunvar installation folder"},
       {"a file the marker does not name", good({{"yeni/fazla", TarEntry::File, "x"}}), "not Morvena Lunvar's (fazla)"},
       {"empty archive", {}, "empty"},
@@ -253,7 +261,8 @@ TEST(Layout, LinuxInstallationIsTheExecutablesFolder) {
   auto y = kurulum_yeri("/opt/lunvar/morvena-lunvar");
   ASSERT_TRUE(y.ok());
   EXPECT_EQ(y->folder, "/opt/lunvar");
-  EXPECT_EQ(y->programs, (std::vector<fs::path>{"morvena-lunvar", "morvena-lunvar-kabuk", "mrv-kasa-core"}));
+  EXPECT_EQ(y->programs, (std::vector<fs::path>{"morvena-lunvar", "morvena-lunvar-kabuk", "mrv-kasa-core",
+                                                "morvena-lunvar-aktarim"}));
   EXPECT_EQ(y->marker, ".lunvar-kurulum");
   EXPECT_FALSE(kurulum_yeri("/morvena-lunvar").ok());
   EXPECT_FALSE(kurulum_yeri("morvena-lunvar").ok());

@@ -136,18 +136,20 @@ inline void write_tar_gz(const fs::path& out, const std::vector<TarEntry>& entri
 
 // The marker of a complete installation: the names at its top that the product owns.
 inline const std::vector<std::string>& owned_names() {
-  static const std::vector<std::string> names = {"morvena-lunvar", "morvena-lunvar-kabuk", "mrv-kasa-core", "resources"};
+  static const std::vector<std::string> names = {"morvena-lunvar", "morvena-lunvar-kabuk", "morvena-lunvar-aktarim",
+                                                 "mrv-kasa-core", "resources"};
   return names;
 }
 inline std::string marker_text() { return isaret_metni(owned_names()); }
 inline constexpr const char* kMarker = ".lunvar-kurulum";
 
 // The entries of a complete installation tree named `top`: the entry program `shell` (it prints
-// "shell <tag>"), the shell program, the core, a resource and the marker.
+// "shell <tag>"), the shell program, the transfer helper, the core, a resource and the marker.
 inline std::vector<TarEntry> install_tree(const std::string& top, const std::string& shell, const std::string& tag) {
   return {{top, TarEntry::Dir, "", 0755},
           {top + "/" + shell, TarEntry::File, "#!/bin/sh\necho shell " + tag + "\n", 0755},
           {top + "/morvena-lunvar-kabuk", TarEntry::File, "#!/bin/sh\necho kabuk " + tag + "\n", 0755},
+          {top + "/morvena-lunvar-aktarim", TarEntry::File, "#!/bin/sh\necho aktarim " + tag + "\n", 0755},
           {top + "/mrv-kasa-core", TarEntry::File, "#!/bin/sh\necho core " + tag + "\n", 0755},
           {top + "/resources", TarEntry::Dir, "", 0755},
           {top + "/resources/surum.txt", TarEntry::File, tag, 0644},
@@ -159,6 +161,7 @@ inline void make_installation(const fs::path& folder, const std::string& shell, 
   const auto rwx = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
   spit(folder / shell, "#!/bin/sh\necho shell " + tag + "\n", rwx);
   spit(folder / "morvena-lunvar-kabuk", "#!/bin/sh\necho kabuk " + tag + "\n", rwx);
+  spit(folder / "morvena-lunvar-aktarim", "#!/bin/sh\necho aktarim " + tag + "\n", rwx);
   spit(folder / "mrv-kasa-core", "#!/bin/sh\necho core " + tag + "\n", rwx);
   spit(folder / "resources" / "surum.txt", tag);
   spit(folder / kMarker, marker_text());
