@@ -15,12 +15,14 @@
     } catch (e) { /* the page part misses one message */ }
   }
 
-  // The handler gets the parsed message (objects without a prototype), or nothing for anything else.
-  function sayfadanDinle(ad, isle) {
+  // The handler gets the parsed message (objects without a prototype), or nothing for anything else; a
+  // text longer than `azami` (by default the channel's bound) is not even parsed.
+  function sayfadanDinle(ad, isle, azami) {
+    var sinir = azami || KANAL_METIN_AZAMI;
     document.addEventListener(ad, function (olay) {
       try {
         var metin = olay.detail;
-        if (typeof metin !== 'string' || metin.length > KANAL_METIN_AZAMI) return;
+        if (typeof metin !== 'string' || metin.length > sinir) return;
         var veri = jsonOku(metin);
         if (veri && typeof veri === 'object' && !Array.isArray(veri)) isle(veri);
       } catch (e) { /* not a message */ }

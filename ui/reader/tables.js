@@ -236,19 +236,23 @@
     return gecen >= 2;
   }
 
-  function tableToObjects(tablo) {
-    if (!tablo) return [];
-    var basliklar = headersFor(tablo);
+  // Rows as objects from their cell texts under the given headers: one conversion for a drawn table and for
+  // the rows a grid hands over from its data (grid-data.js), so both read the same columns the same way.
+  function hucrelerdenNesneler(basliklar, satirHucreleri) {
     var alanlar = mapHeaders(basliklar);
     var sonuc = [];
-    var satirlar = govdeRowsFor(tablo);
-    for (var i = 0; i < satirlar.length; i++) {
-      var hucreler = _satirHucreleri(satirlar[i]);
+    for (var i = 0; i < satirHucreleri.length; i++) {
+      var hucreler = satirHucreleri[i];
       if (baslikYankisiMi(alanlar, hucreler)) continue;
       var nesne = rowToObject(alanlar, hucreler, basliklar);
       if (Object.keys(nesne).length) sonuc.push(nesne);
     }
     return sonuc;
+  }
+
+  function tableToObjects(tablo) {
+    if (!tablo) return [];
+    return hucrelerdenNesneler(headersFor(tablo), govdeRowsFor(tablo).map(_satirHucreleri));
   }
 
   function tabloOlc(tablo, gerekli, yasak) {
