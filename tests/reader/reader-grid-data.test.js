@@ -115,6 +115,7 @@ const BOZUKLAR = [
     'satırlar geçersiz'],
   ['rows that are no list', '(v) => { v.satirlar = { 0: v.satirlar[0] }; return v; }', 'satırlar geçersiz'],
   ['an error of its own', '(v) => ({ id: v.id, hata: "x".repeat(500) })', `sayfa: ${'x'.repeat(80)}`],
+  ['an error that is no text', '(v) => ({ id: v.id, hata: { toString: 1 } })', 'sayfa: ?'],
   // Not taken as an answer at all: the reader's time limit runs out.
   ['text that is no JSON', '(v) => "{" + v.id', 'sayfa yanıt vermedi'],
   ['another request\'s id', '(v) => { v.id = "0".repeat(32); return v; }', 'sayfa yanıt vermedi'],
@@ -142,11 +143,12 @@ test('without the page part the sync reads the drawing after its time limit', as
   assert.deepEqual(veri.dosyalar.items, beklenenSatirlar(SATIR));
 });
 
-test('a grid already showing all its rows is answered at once from its data', async () => {
-  await ac(`/dx-portal.html?n=${SATIR}`);
+test('a grid already showing all its rows is answered at once from its data, checked on its first drawn rows', async () => {
+  const n = 240;
+  await ac(`/dx-portal.html?n=${n}`);
   await ortam.page.evaluate(() => window.portal.izgara().pageSize(0));
-  await ortam.page.waitForFunction((n) => document.querySelectorAll('.dx-data-row').length === n, SATIR);
+  await ortam.page.waitForFunction((k) => document.querySelectorAll('.dx-data-row').length === k, n);
   const { rapor, veri } = await senkronlaIlerle(ortam.page, ortam.core);
   assert.equal(dosyalarSonucu(rapor).kaynak, 'izgara');
-  assert.deepEqual(veri.dosyalar.items, beklenenSatirlar(SATIR));
+  assert.deepEqual(veri.dosyalar.items, beklenenSatirlar(n));
 });

@@ -10,8 +10,8 @@
   //  - sizes, types and counts are bounded before anything is built from it;
   //  - its column captions are the grid's drawn headers, one for one and in order (the same mapping);
   //  - its row count is the total the grid's pager shows, and the page part's own total agrees;
-  //  - the rows drawn now (the page shown before the raise) are, converted the same way, a run of its
-  //    rows in the same order.
+  //  - the rows drawn now (the page shown before the raise, at most its first IZGARA_ORNEK rows) are,
+  //    converted the same way, a run of its rows in the same order.
   // The first answer to a request decides: a refused one leaves the drawing path, it never waits for a
   // better one. The rows go to the kind the reader asked for, whatever the answer says, and through the
   // same conversion and checks as drawn rows.
@@ -24,6 +24,9 @@
   var IZGARA_SUTUN_AZAMI = 64;
   var IZGARA_HUCRE_AZAMI = 4096;
   var IZGARA_HATA_AZAMI = 80;
+  // The drawn rows compared: the page shown before the raise, or the first rows of a grid that already
+  // shows all, so the check never costs a read of a long drawing.
+  var IZGARA_ORNEK = 100;
   var _izgaraIstekleri = Object.create(null); // request id → its pending request
 
   function _istekKimligi() {
@@ -56,7 +59,7 @@
   // The answer's rows as objects, or the reason they are not taken.
   function izgaraCevabiniDenetle(veri, tablo) {
     var hata = _kendi(veri, 'hata');
-    if (hata !== undefined) return { neden: 'sayfa: ' + String(hata).slice(0, IZGARA_HATA_AZAMI) };
+    if (hata !== undefined) return { neden: 'sayfa: ' + (typeof hata === 'string' ? hata.slice(0, IZGARA_HATA_AZAMI) : '?') };
     var basliklar = _kendi(veri, 'basliklar');
     var satirlar = _kendi(veri, 'satirlar');
     if (!Array.isArray(basliklar) || !basliklar.length || basliklar.length > IZGARA_SUTUN_AZAMI ||
@@ -73,7 +76,10 @@
       return { neden: 'satır sayısı sayfalamayla uyuşmuyor' };
     }
     var nesneler = hucrelerdenNesneler(kendi, satirlar);
-    if (!_cizilenlerDizide(tableToObjects(tablo), nesneler)) return { neden: 'çizilen satırlar uyuşmuyor' };
+    var cizilen = govdeRowsFor(tablo).slice(0, IZGARA_ORNEK).map(_satirHucreleri);
+    if (!_cizilenlerDizide(hucrelerdenNesneler(headersFor(tablo), cizilen), nesneler)) {
+      return { neden: 'çizilen satırlar uyuşmuyor' };
+    }
     return { satirlar: nesneler };
   }
 
@@ -116,5 +122,5 @@
   }
 
   function izgaraVerisiDinle() {
-    sayfadanDinle(KANAL_IZGARA_VERI, _izgaraCevabi, IZGARA_METIN_AZAMI);
+    sayfadanDinle(KANAL_IZGARA_VERI, _izgaraCevabi, { azami: IZGARA_METIN_AZAMI, duz: true });
   }

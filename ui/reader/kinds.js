@@ -242,6 +242,7 @@
         sonuclar.push(await hizli.deger);
         continue;
       }
+      if (durdur) continue;
       var satirlar = await turuOku(tur);
       var sonuc = await turuGonder(tur, satirlar, sayfalamaRaporu(tur, satirlar.length), ad, 'cizim');
       if (hizli) sonuc.izgaraVerisi = hizli.neden;

@@ -15,15 +15,18 @@
     } catch (e) { /* the page part misses one message */ }
   }
 
-  // The handler gets the parsed message (objects without a prototype), or nothing for anything else; a
-  // text longer than `azami` (by default the channel's bound) is not even parsed.
-  function sayfadanDinle(ad, isle, azami) {
-    var sinir = azami || KANAL_METIN_AZAMI;
+  // The handler gets the parsed message (objects without a prototype), or nothing for anything else.
+  // secenek.azami: a longer text is not even parsed (by default the channel's bound); secenek.duz: parsed
+  // by this world's plain JSON.parse, many times faster on a large message, for a handler that reads only
+  // own properties (`_kendi`) and checks every value's type.
+  function sayfadanDinle(ad, isle, secenek) {
+    var sinir = (secenek && secenek.azami) || KANAL_METIN_AZAMI;
+    var coz = secenek && secenek.duz ? JSON.parse : jsonOku;
     document.addEventListener(ad, function (olay) {
       try {
         var metin = olay.detail;
         if (typeof metin !== 'string' || metin.length > sinir) return;
-        var veri = jsonOku(metin);
+        var veri = coz(metin);
         if (veri && typeof veri === 'object' && !Array.isArray(veri)) isle(veri);
       } catch (e) { /* not a message */ }
     });

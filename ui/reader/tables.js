@@ -83,26 +83,30 @@
     });
   }
 
+  // The column whose own header is the field's name owns the field; "Miktar" beside "Tutar" is an alias.
+  function _birincilMi(hamBasliklar, konum, alan) {
+    return !!hamBasliklar && normalize(hamBasliklar[konum]) === alan;
+  }
+
   function rowToObject(alanlar, hucreler, hamBasliklar) {
     var satir = {};
-    var sahip = {}; // field → {konum, birincil}
+    var sahip = {}; // field → column that holds it
     var cakisan = [];
     var n = Math.min(alanlar.length, hucreler.length);
     for (var i = 0; i < n; i++) {
       var deger = String(hucreler[i] === undefined || hucreler[i] === null ? '' : hucreler[i]).trim();
       if (!deger) continue;
       var alan = alanlar[i];
-      // The column whose own header is the field's name owns the field; "Miktar" beside "Tutar" is an alias.
-      var birincil = !!hamBasliklar && normalize(hamBasliklar[i]) === alan;
       if (!Object.prototype.hasOwnProperty.call(satir, alan)) {
         satir[alan] = deger;
-        sahip[alan] = { konum: i, birincil: birincil };
+        sahip[alan] = i;
         continue;
       }
-      if (birincil && !sahip[alan].birincil) {
-        satir['col' + (sahip[alan].konum + 1)] = satir[alan];
+      // Which column owns the field is asked only when two claim it: a long list pays nothing for it.
+      if (_birincilMi(hamBasliklar, i, alan) && !_birincilMi(hamBasliklar, sahip[alan], alan)) {
+        satir['col' + (sahip[alan] + 1)] = satir[alan];
         satir[alan] = deger;
-        sahip[alan] = { konum: i, birincil: true };
+        sahip[alan] = i;
       } else {
         satir['col' + (i + 1)] = deger;
       }
