@@ -43,14 +43,19 @@
     return true;
   }
 
-  // The drawn rows as a run of the handed rows, in order.
+  // The drawn rows as a run of the handed rows, in order. A handed row is written out only when the search
+  // reaches it, and once: the run usually starts at the first row.
   function _cizilenlerDizide(cizilen, satirlar) {
     if (!cizilen.length || cizilen.length > satirlar.length) return false;
-    var anahtarlar = satirlar.map(function (s) { return _jsonYaz(s); });
+    var anahtarlar = [];
+    function anahtar(i) {
+      if (anahtarlar[i] === undefined) anahtarlar[i] = _jsonYaz(satirlar[i]);
+      return anahtarlar[i];
+    }
     var aranan = cizilen.map(function (s) { return _jsonYaz(s); });
-    for (var bas = 0; bas + aranan.length <= anahtarlar.length; bas++) {
+    for (var bas = 0; bas + aranan.length <= satirlar.length; bas++) {
       var k = 0;
-      while (k < aranan.length && anahtarlar[bas + k] === aranan[k]) k++;
+      while (k < aranan.length && anahtar(bas + k) === aranan[k]) k++;
       if (k === aranan.length) return true;
     }
     return false;

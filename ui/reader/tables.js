@@ -227,6 +227,11 @@
     return [];
   }
 
+  // No header name holds a digit, so a cell with one is never a header's echo: most rows are told apart
+  // without normalising their text (a case number, a date).
+  var RAKAM = /[0-9]/;
+  var BASLIKTA_RAKAM = Object.keys(HEADER_MAP).some(function (k) { return RAKAM.test(k); });
+
   function baslikYankisiMi(alanlar, hucreler) {
     var gecen = 0;
     for (var i = 0; i < hucreler.length; i++) {
@@ -234,6 +239,7 @@
       if (!metin) continue;
       var alan = alanlar[i];
       if (!alan || COL_ALANI.test(alan)) return false;
+      if (!BASLIKTA_RAKAM && RAKAM.test(metin)) return false;
       if (HEADER_MAP[normalize(metin)] !== alan) return false;
       gecen++;
     }
