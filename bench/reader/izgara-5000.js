@@ -1,29 +1,70 @@
 'use strict';
-// Reading and converting a 5000-row grid at page size "all". Prints figures; asserts nothing.
+// A sync of a 5000-row grid at page size "all": button to rows at the core against the grid's own load time,
+// then the drawing path's own costs. Prints figures; asserts nothing.
 //   node bench/reader/izgara-5000.js
 const { kur, ozet } = require('./ortak.js');
 
 const SATIR = 5000;
 const TEKRAR = 7;
+const TEMEL_TEKRAR = 3;
+const HEDEF_MS = 5000;
 
 (async () => {
   const { portal, core, sayfa, kapat } = await kur();
   try {
+    // 0. The baseline: the grid's own time to load all rows for the page size "all", without drawing them
+    //    (from the page-size change to its data source having loaded; the drawing that follows is cut off).
+    const yuklemeler = [];
+    for (let i = 0; i < TEMEL_TEKRAR; i++) {
+      const temel = await sayfa();
+      await temel.page.goto(portal.url(`/dx-portal.html?n=${SATIR}`));
+      await temel.page.waitForSelector('.dx-data-row');
+      yuklemeler.push(await temel.page.evaluate(() => new Promise((bitti) => {
+        const izgara = window.portal.izgara();
+        const kaynak = izgara.getDataSource();
+        let t = 0;
+        kaynak.on('loadingChanged', (yukleniyor) => { if (!yukleniyor && t) { bitti(performance.now() - t); t = 0; } });
+        setTimeout(() => { t = performance.now(); izgara.pageSize(0); }, 0);
+      })));
+      await temel.context.close();
+    }
+    const temelSure = [...yuklemeler].sort((a, b) => a - b)[Math.floor(yuklemeler.length / 2)];
+    console.log(`ızgaranın kendi yüklemesi, çizimsiz (sayfa boyutu "Tümü"): ${ozet(yuklemeler)}`);
+
     // 1. The whole sync through the toolbar button, as the lawyer would press it: page size raised to
-    //    "all", the grid redrawn, four kinds read, rows sent to the core.
+    //    "all", the rows taken from the grid's data as soon as it has loaded them, checked and sent; then
+    //    the grid draws, and the other kinds are read. Page-world listeners take the times of the steps.
     const { context, page } = await sayfa();
     await page.goto(portal.url(`/dx-portal.html?n=${SATIR}`));
     await page.waitForSelector('.dx-data-row');
-    const t0 = Date.now();
-    // Pressed from a timer of the page, so the driver does not wait on the busy page for the click itself.
-    await page.evaluate(() => { setTimeout(() => document.getElementById('mrv-uyap-btn').click(), 0); });
-    const veri = await core.bekle((k) => k.yol === '/uyap/veri' && k.govde.kind === 'dosyalar', { sure: 120000 });
-    const t1 = Date.now();
-    await core.bekle((k) => k.yol === '/uyap/is-sonuc', { sure: 120000 });
-    const t2 = Date.now();
-    console.log(`ızgara: ${SATIR} kayıt, okunan ${veri.govde.items.length}, toplam ${veri.govde.sayfalama.toplam}`);
-    console.log(`düğmeden dosyalar yüklemesine (sayfa boyutu "Tümü" + yeniden çizim + okuma): ${t1 - t0} ms`);
-    console.log(`düğmeden iş raporuna (dört tür): ${t2 - t0} ms`);
+    // The reader starts a sync only on a trusted click: the driver presses the button; the page notes when.
+    await page.evaluate(() => {
+      const iz = {};
+      window.__iz = iz;
+      window.portal.izgara().getDataSource().on('loadingChanged', (y) => { if (!y && !iz.yuklendi) iz.yuklendi = Date.now(); });
+      window.addEventListener('mrv-izgara-iste', () => { iz.istek = Date.now(); }, true);
+      window.addEventListener('mrv-izgara-veri', () => { iz.cevap = Date.now(); }, true);
+      // Added after the reader's own listener on the document, so it runs once the reader is done.
+      document.addEventListener('mrv-izgara-veri', () => { iz.okuyucu = Date.now(); });
+      window.addEventListener('click', (e) => { if (e.target.id === 'mrv-uyap-btn' && !iz.dugme) iz.dugme = Date.now(); }, true);
+    });
+    await page.click('#mrv-uyap-btn', { noWaitAfter: true });
+    const veri = await core.bekle((k) => k.yol === '/uyap/veri' && k.govde.kind === 'dosyalar', { sure: 180000 });
+    const is = await core.bekle((k) => k.yol === '/uyap/is-sonuc', { sure: 180000 });
+    const iz = await page.evaluate(() => window.__iz);
+    const toplam = veri.zaman - iz.dugme;
+    const kaynak = is.govde.sonuc.turler.find((t) => t.kind === 'dosyalar').kaynak;
+    console.log(`ızgara: ${SATIR} kayıt, okunan ${veri.govde.items.length}, toplam ${veri.govde.sayfalama.toplam}, kaynak ${kaynak}`);
+    console.log(`düğmeden satırların çekirdeğe varışına: ${toplam} ms ` +
+      `(hedef ≤ ${HEDEF_MS} ms ve ≤ 2 × ${temelSure.toFixed(0)} ms = ${(2 * temelSure).toFixed(0)} ms)`);
+    if (iz.istek && iz.cevap) {
+      console.log(`  sayfa boyutunu "Tümü" yapma (düğme → istek): ${iz.istek - iz.dugme} ms`);
+      console.log(`  ızgaranın yüklemesi: ${iz.yuklendi - iz.istek} ms`);
+      console.log(`  devir (sayfa parçası okur, JSON): ${iz.cevap - iz.yuklendi} ms`);
+      console.log(`  okuyucunun denetimi ve gönderimin başlaması: ${iz.okuyucu - iz.cevap} ms`);
+      console.log(`  çekirdeğe gönderim: ${veri.zaman - iz.okuyucu} ms`);
+    }
+    console.log(`düğmeden iş raporuna (ızgaranın çizimi ve dört tür dahil): ${is.zaman - iz.dugme} ms`);
     console.log(`gönderilen gövde: ${(JSON.stringify(veri.govde).length / 1024).toFixed(0)} KiB`);
     await context.close();
 

@@ -5,7 +5,7 @@
 const { launchBrowser } = require('../../tests/browser/chromium.js');
 const { startFixtureServer } = require('../../tests/reader/helpers/fixture-server.js');
 const { startMockCore } = require('../../tests/reader/helpers/mock-core.js');
-const { READER, startupScript } = require('../../tests/reader/helpers/reader.js');
+const { READER, PAGE_PART, startupScript } = require('../../tests/reader/helpers/reader.js');
 
 const KANCA_SATIRI = '  _kancaKur();\n';
 
@@ -22,6 +22,9 @@ async function kur() {
   const browser = await launchBrowser();
   async function sayfa({ olcum = false } = {}) {
     const context = await browser.newContext({ viewport: { width: 1180, height: 820 } });
+    // The page-world part first, as the shell adds it; the reader here runs in the page's world too, so the
+    // measuring copy can hand its functions to the benchmark.
+    await context.addInitScript({ content: PAGE_PART });
     await context.addInitScript({ content: startupScript(core.port, core.durum.token, olcum ? olcumKopyasi() : READER) });
     return { context, page: await context.newPage() };
   }

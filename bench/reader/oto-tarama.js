@@ -7,7 +7,7 @@
 const { launchBrowser } = require('../../tests/browser/chromium.js');
 const { startFixtureServer } = require('../../tests/reader/helpers/fixture-server.js');
 const { startMockCore } = require('../../tests/reader/helpers/mock-core.js');
-const { READER, startupScript } = require('../../tests/reader/helpers/reader.js');
+const { READER, PAGE_PART, startupScript } = require('../../tests/reader/helpers/reader.js');
 
 const TUR = 4;
 const BIRIM = 10;
@@ -24,6 +24,8 @@ const SAAT_ADIMI = 1000;
     const saat = new Date('2025-03-01T09:00:00Z').getTime();
     await context.clock.install({ time: saat });
     await context.clock.pauseAt(saat + 3600 * 1000);
+    // The page-world part, as the shell adds it before the reader.
+    await context.addInitScript({ content: PAGE_PART });
     // Named, so the profiler can tell the reader's own frames from the portal's.
     await context.addInitScript({ content: startupScript(core.port, core.durum.token, `${READER}\n//# sourceURL=${BETIK_ADI}\n`) });
     const page = await context.newPage();

@@ -18,6 +18,8 @@ const BELGELER = {
   H: { tip: 'text/html; charset=utf-8', govde: Buffer.from('<html><body>Oturumunuz sona erdi</body></html>') },
   I: { tip: 'application/pdf', govde: Buffer.from('%PDF-1.4 belge I') },
   J: { tip: 'application/vnd.udf', govde: Buffer.from('UDF belge J') },
+  K: { tip: 'application/pdf', govde: Buffer.from('%PDF-1.4 belge K') },
+  L: { tip: 'application/pdf', govde: Buffer.from('%PDF-1.4 belge L') },
 };
 
 let istenen;
@@ -193,4 +195,21 @@ test('a limit of 0 still downloads one document', async () => {
   const sonuc = await raporuBekle('evrak');
   assert.equal(sonuc.indirilen, 1);
   assert.deepEqual(istenen, ['B']);
+});
+
+// A leaf is a document's name: one named after the request it records is downloaded like any other, while a
+// submit control dressed as a leaf is never pressed, whatever its words.
+test('a leaf named "… Talebi" is downloaded; a submit dressed as a leaf is refused', async () => {
+  await ac('?talep=1');
+  await komutla(ortam.page, ortam.core, { evrak_indir: { sinir: 20 } });
+  const sonuc = await raporuBekle('evrak');
+  const saklanan = ortam.core.cagrilar('/uyap/evrak-indir', 'POST').map((k) => k.govde);
+  const adlar = saklanan.map((g) => g.ad);
+  assert.ok(adlar.includes('Haciz_Talebi_11.02.2026'), adlar.join(', '));
+  assert.equal(adlar.some((ad) => ad.startsWith('Tebliğ')), false);
+  const k = await ortam.page.evaluate(() => window.portal.kayit);
+  assert.ok(k.secilen.includes('K'));
+  assert.equal(k.secilen.includes('L'), false);
+  assert.equal(istenen.includes('L'), false);
+  assert.ok(sonuc.hatalar.some((h) => /indirme bağlantısı ve yanıtı yakalanamadı/.test(h)), sonuc.hatalar.join(' | '));
 });

@@ -6,4 +6,5 @@
   yakalayiciKur();
   dinle(KANAL_YAPRAK, yaprakBasla);
   dinle(KANAL_ENGEL, engelAyarla);
+  dinle(KANAL_IZGARA_ISTE, izgaraIste);
 })();

@@ -530,7 +530,7 @@
             var etiket = y.dugum.querySelector(':scope > .dx-treeview-item') || y.dugum;
             _yeniPencereEngeli(bekleme + YAPRAK_EK_BEKLEME + UYAP_TABAN_MS * 2 + ENGEL_PAYI);
             sayfayaGonder(KANAL_YAPRAK, { yaprak: _yaprakSayaci });
-            gercekTikla(etiket);
+            yapragaTikla(etiket, kok);
             await uyapBekle(bekleme + YAPRAK_EK_BEKLEME);
             if (durdur) throw new Error(DURDURULDU);
             var y2 = _yakalananBelge;

@@ -72,3 +72,29 @@
       return false;
     }
   }
+
+  // A leaf of the document tree is a document's name: "Haciz Talebi" names a request that was filed, and
+  // selecting it only shows that document. So a leaf is judged by what it is, not by its words: it passes
+  // when it is a plain node of the tree it was found in — no control, link or label of one, neither itself,
+  // nor around it, nor inside it — and shows no delete icon. A submit dressed as a leaf is still refused.
+  var KONTROL = "button,input,select,textarea,label,form,a[href],area[href],[role='button'],[role='link']," +
+    "[role='menuitem'],[role='checkbox'],.dx-button,[onclick*='submit']";
+
+  function _yaprakGuvenliMi(el, agac) {
+    try {
+      if (!el || el.nodeType !== 1 || !agac || el === agac || !agac.contains(el)) return false;
+      if (el.matches(KONTROL) || el.closest(KONTROL) || el.querySelector(KONTROL) || _gonderirMi(el)) return false;
+      var siniflar = [_sinifMetni(el)];
+      var ikonlar = el.querySelectorAll('i, svg, span');
+      for (var k = 0; k < ikonlar.length && k < ETIKETLI_AZAMI; k++) siniflar.push(_sinifMetni(ikonlar[k]));
+      return !YASAK_IKON.test(normalize(siniflar.join(' ')));
+    } catch (e) {
+      return false;
+    }
+  }
+
+  // Selects a leaf of the tree `agac`: never once a stop was asked for, never anything but a plain leaf.
+  function yapragaTikla(el, agac) {
+    if (!el || durdur || !_yaprakGuvenliMi(el, agac)) return false;
+    return _tiklamaOlaylari(el);
+  }

@@ -163,44 +163,89 @@
     return '';
   }
 
+  // Sends one kind's rows to the core; resolves to the kind's result. The request leaves in the caller's
+  // turn: the rows handed over from a grid's data are sent before the grid starts drawing them.
+  function turuGonder(tur, satirlar, rapor, ad, kaynak) {
+    var sonuc = {
+      kind: tur, ok: true, read: 0, saved: 0, kaynak: kaynak,
+      toplam: rapor.toplam, okunan: satirlar.length, eksik: rapor.eksik, tam: rapor.tam, uyari: rapor.uyari,
+      sayfaBoyutu: rapor.sayfaBoyutu,
+    };
+    if (!satirlar.length) return Promise.resolve(sonuc);
+    // The core hashes `_sira` with the text, so two identical rows are both stored.
+    satirlar.forEach(function (s, sira) { if (s._sira === undefined) s._sira = sira; });
+    return agent('/uyap/veri', {
+      method: 'POST',
+      body: _jsonYaz({
+        kind: tur, items: satirlar, portalKullanici: ad,
+        sayfalama: {
+          toplam: rapor.toplam, okunan: satirlar.length, eksik: rapor.eksik, tam: rapor.tam,
+          dusukGuven: rapor.dusukGuven, uyari: rapor.uyari,
+        },
+      }),
+    }).then(function (cevap) {
+      sonuc.read = Number(cevap && cevap.read) || 0;
+      sonuc.saved = Number(cevap && cevap.saved) || 0;
+      return sonuc;
+    }, function (e) {
+      sonuc.ok = false;
+      sonuc.error = (e && e.message) || String(e);
+      return sonuc;
+    });
+  }
+
+  // The table a list of the page (not a window's kind) would be read from, while no window is open.
+  function _sayfaListesiTablosu(tur) {
+    var kural = turKurali(tur);
+    if (!kural || kural.pencere || kural.sekme.length || acikModal()) return null;
+    var tablo = _seciciTablosu(SELECTORS[tur], kural, null);
+    var belgeler = docList();
+    for (var d = 0; d < belgeler.length && !tablo; d++) {
+      tablo = pickDataTable(belgeler[d], kural.gerekli, kural.yasak, true);
+    }
+    return tablo;
+  }
+
+  // Asks, right after the page-size clicks, for the rows of each page list drawn in a grid; each kind's
+  // rows are sent the moment they arrive. Kind → promise of {deger: result promise} or {neden}.
+  function _izgaradanGonder(liste, ad) {
+    var bekleyen = Object.create(null);
+    liste.forEach(function (tur) {
+      if (bekleyen[tur]) return;
+      var tablo = _sayfaListesiTablosu(tur);
+      if (!tablo) return;
+      bekleyen[tur] = izgaraVerisiIste(tablo, function (satirlar) {
+        SON_TABLO[tur] = tablo;
+        return turuGonder(tur, satirlar, sayfalamaRaporu(tur, satirlar.length), ad, 'izgara');
+      });
+    });
+    return bekleyen;
+  }
+
   async function senkron(turler, secenek) {
     var liste = Array.isArray(turler) && turler.length ? turler : VARSAYILAN_TURLER;
     secenek = secenek || {};
-    if (secenek.sayfalama !== false) {
-      try { await tumunuGosterVeBekle(secenek.kapsam || null); } catch (e) { /* read what is there */ }
-    }
     var ad = portalKullanici();
+    var izgaradan = Object.create(null);
+    if (secenek.sayfalama !== false) {
+      var kapsam = secenek.kapsam || null;
+      try {
+        await tumunuGosterVeBekle(kapsam, function () { if (!kapsam) izgaradan = _izgaradanGonder(liste, ad); });
+      } catch (e) { /* read what is there */ }
+    }
     var sonuclar = [];
     for (var i = 0; i < liste.length; i++) {
       if (durdur) continue;
       var tur = liste[i];
-      var satirlar = await turuOku(tur);
-      var rapor = sayfalamaRaporu(tur, satirlar.length);
-      var sonuc = {
-        kind: tur, ok: true, read: 0, saved: 0,
-        toplam: rapor.toplam, okunan: satirlar.length, eksik: rapor.eksik, tam: rapor.tam, uyari: rapor.uyari,
-        sayfaBoyutu: rapor.sayfaBoyutu,
-      };
-      if (!satirlar.length) { sonuclar.push(sonuc); continue; }
-      // The core hashes `_sira` with the text, so two identical rows are both stored.
-      satirlar.forEach(function (s, sira) { if (s._sira === undefined) s._sira = sira; });
-      try {
-        var cevap = await agent('/uyap/veri', {
-          method: 'POST',
-          body: _jsonYaz({
-            kind: tur, items: satirlar, portalKullanici: ad,
-            sayfalama: {
-              toplam: rapor.toplam, okunan: satirlar.length, eksik: rapor.eksik, tam: rapor.tam,
-              dusukGuven: rapor.dusukGuven, uyari: rapor.uyari,
-            },
-          }),
-        });
-        sonuc.read = Number(cevap && cevap.read) || 0;
-        sonuc.saved = Number(cevap && cevap.saved) || 0;
-      } catch (e) {
-        sonuc.ok = false;
-        sonuc.error = (e && e.message) || String(e);
+      var hizli = izgaradan[tur] ? await izgaradan[tur] : null;
+      if (hizli && hizli.deger) {
+        sonuclar.push(await hizli.deger);
+        continue;
       }
+      if (durdur) continue;
+      var satirlar = await turuOku(tur);
+      var sonuc = await turuGonder(tur, satirlar, sayfalamaRaporu(tur, satirlar.length), ad, 'cizim');
+      if (hizli) sonuc.izgaraVerisi = hizli.neden;
       sonuclar.push(sonuc);
     }
     return sonuclar;

@@ -16,12 +16,17 @@
   }
 
   // The handler gets the parsed message (objects without a prototype), or nothing for anything else.
-  function sayfadanDinle(ad, isle) {
+  // secenek.azami: a longer text is not even parsed (by default the channel's bound); secenek.duz: parsed
+  // by this world's plain JSON.parse, many times faster on a large message, for a handler that reads only
+  // own properties (`_kendi`) and checks every value's type.
+  function sayfadanDinle(ad, isle, secenek) {
+    var sinir = (secenek && secenek.azami) || KANAL_METIN_AZAMI;
+    var coz = secenek && secenek.duz ? JSON.parse : jsonOku;
     document.addEventListener(ad, function (olay) {
       try {
         var metin = olay.detail;
-        if (typeof metin !== 'string' || metin.length > KANAL_METIN_AZAMI) return;
-        var veri = jsonOku(metin);
+        if (typeof metin !== 'string' || metin.length > sinir) return;
+        var veri = coz(metin);
         if (veri && typeof veri === 'object' && !Array.isArray(veri)) isle(veri);
       } catch (e) { /* not a message */ }
     });

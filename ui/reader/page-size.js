@@ -156,7 +156,8 @@
   // The portal may rebuild a list only on the server's answer, and the grid covers its old rows with a
   // load panel meanwhile: the redraw is over when no load panel shows and the rows have settled — changed
   // and the same on the next poll, or unchanged over two polls — or after the bound, or on stop.
-  async function tumunuGosterVeBekle(kapsam) {
+  // `tiklandi` runs right after the clicks, in their turn, before any list has started to change.
+  async function tumunuGosterVeBekle(kapsam, tiklandi) {
     var kokler = kapsam ? [kapsam] : docList();
     var bulundu = false;
     var degisti = false;
@@ -165,6 +166,7 @@
       bulundu = bulundu || s.bulundu;
       degisti = degisti || s.degistirildi;
     });
+    if (tiklandi) tiklandi();
     if (!degisti) return { bulundu: bulundu, degistirildi: false };
     var ilk = _satirImzasi(kokler);
     var onceki = ilk;

@@ -83,26 +83,30 @@
     });
   }
 
+  // The column whose own header is the field's name owns the field; "Miktar" beside "Tutar" is an alias.
+  function _birincilMi(hamBasliklar, konum, alan) {
+    return !!hamBasliklar && normalize(hamBasliklar[konum]) === alan;
+  }
+
   function rowToObject(alanlar, hucreler, hamBasliklar) {
     var satir = {};
-    var sahip = {}; // field → {konum, birincil}
+    var sahip = {}; // field → column that holds it
     var cakisan = [];
     var n = Math.min(alanlar.length, hucreler.length);
     for (var i = 0; i < n; i++) {
       var deger = String(hucreler[i] === undefined || hucreler[i] === null ? '' : hucreler[i]).trim();
       if (!deger) continue;
       var alan = alanlar[i];
-      // The column whose own header is the field's name owns the field; "Miktar" beside "Tutar" is an alias.
-      var birincil = !!hamBasliklar && normalize(hamBasliklar[i]) === alan;
       if (!Object.prototype.hasOwnProperty.call(satir, alan)) {
         satir[alan] = deger;
-        sahip[alan] = { konum: i, birincil: birincil };
+        sahip[alan] = i;
         continue;
       }
-      if (birincil && !sahip[alan].birincil) {
-        satir['col' + (sahip[alan].konum + 1)] = satir[alan];
+      // Which column owns the field is asked only when two claim it: a long list pays nothing for it.
+      if (_birincilMi(hamBasliklar, i, alan) && !_birincilMi(hamBasliklar, sahip[alan], alan)) {
+        satir['col' + (sahip[alan] + 1)] = satir[alan];
         satir[alan] = deger;
-        sahip[alan] = { konum: i, birincil: true };
+        sahip[alan] = i;
       } else {
         satir['col' + (i + 1)] = deger;
       }
@@ -223,6 +227,11 @@
     return [];
   }
 
+  // No header name holds a digit, so a cell with one is never a header's echo: most rows are told apart
+  // without normalising their text (a case number, a date).
+  var RAKAM = /[0-9]/;
+  var BASLIKTA_RAKAM = Object.keys(HEADER_MAP).some(function (k) { return RAKAM.test(k); });
+
   function baslikYankisiMi(alanlar, hucreler) {
     var gecen = 0;
     for (var i = 0; i < hucreler.length; i++) {
@@ -230,25 +239,30 @@
       if (!metin) continue;
       var alan = alanlar[i];
       if (!alan || COL_ALANI.test(alan)) return false;
+      if (!BASLIKTA_RAKAM && RAKAM.test(metin)) return false;
       if (HEADER_MAP[normalize(metin)] !== alan) return false;
       gecen++;
     }
     return gecen >= 2;
   }
 
-  function tableToObjects(tablo) {
-    if (!tablo) return [];
-    var basliklar = headersFor(tablo);
+  // Rows as objects from their cell texts under the given headers: one conversion for a drawn table and for
+  // the rows a grid hands over from its data (grid-data.js), so both read the same columns the same way.
+  function hucrelerdenNesneler(basliklar, satirHucreleri) {
     var alanlar = mapHeaders(basliklar);
     var sonuc = [];
-    var satirlar = govdeRowsFor(tablo);
-    for (var i = 0; i < satirlar.length; i++) {
-      var hucreler = _satirHucreleri(satirlar[i]);
+    for (var i = 0; i < satirHucreleri.length; i++) {
+      var hucreler = satirHucreleri[i];
       if (baslikYankisiMi(alanlar, hucreler)) continue;
       var nesne = rowToObject(alanlar, hucreler, basliklar);
       if (Object.keys(nesne).length) sonuc.push(nesne);
     }
     return sonuc;
+  }
+
+  function tableToObjects(tablo) {
+    if (!tablo) return [];
+    return hucrelerdenNesneler(headersFor(tablo), govdeRowsFor(tablo).map(_satirHucreleri));
   }
 
   function tabloOlc(tablo, gerekli, yasak) {

@@ -8,6 +8,7 @@
 
   _kancaKur();
   gozlemAktar();
+  izgaraVerisiDinle();
   modTazele();
   setInterval(modTazele, MOD_ARALIGI);
   if (!calismaliMi()) return;
