@@ -33,7 +33,13 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$suppressions/lsan.supp:print_suppressions=0}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$suppressions/tsan.supp:halt_on_error=1:second_deadlock_stack=1}
 
+started=$SECONDS
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNVAR_WITH_GTK=OFF \
   -DLUNVAR_BUILD_BENCH=OFF "${settings[@]}" >/dev/null || { echo "$kind: configure failed"; exit 1; }
 ninja -C "$dir" -j"$(nproc)" || { echo "$kind: build failed"; exit 1; }
+built=$SECONDS
+echo "$kind: configure and build took $((built - started)) s"
 ctest --test-dir "$dir" --output-on-failure -j1 --timeout 600 "$@"
+status=$?
+echo "$kind: tests took $((SECONDS - built)) s"
+exit $status
