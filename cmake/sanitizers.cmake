@@ -12,9 +12,8 @@ if(LUNVAR_SANITIZE)
   add_compile_options(-fsanitize=${LUNVAR_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer -O1
                       -gline-tables-only)
   add_link_options(-fsanitize=${LUNVAR_SANITIZE})
-  # The suppressions and options the test runs need (tests/sanitizers/), also when a test program is
-  # started by hand from the build folder.
-  set(LUNVAR_SANITIZER_DIR ${PROJECT_SOURCE_DIR}/tests/sanitizers)
+  # The options and suppressions (tests/sanitizers/) come from the environment scripts/sanitize.sh sets;
+  # a test program started by hand needs the same.
 endif()
 
 string(FIND "${LUNVAR_SANITIZE}" "address" _lunvar_asan)

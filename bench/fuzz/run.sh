@@ -25,7 +25,8 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-printf '%-14s %8s %8s %8s %8s %7s  %s\n' target seconds runs exec/s edges features result
+# The machine's load beside each figure: executions per second mean little without it.
+printf '%-14s %8s %8s %8s %8s %7s %-15s %s\n' target seconds runs exec/s edges features 'load 1/5/15' result
 for t in "${targets[@]}"; do
   program=$build/tests/fuzz/fuzz_$t
   [ -x "$program" ] || { echo "$t: $program is not built"; continue; }
@@ -41,5 +42,6 @@ for t in "${targets[@]}"; do
   result="nothing found"
   [ "$status" -eq 0 ] || result="FOUND: $(ls "$build/fuzz-findings/$t" | head -n1) ($(grep -m1 -E 'ERROR|property broken|runtime error' "$log"))"
   rmdir "$build/fuzz-findings/$t" 2>/dev/null
-  printf '%-14s %8s %8s %8s %8s %7s  %s\n' "$t" "$seconds" "${runs:-?}" "${speed:-?}" "${edges:-?}" "${features:-?}" "$result"
+  load=$(cut -d' ' -f1-3 /proc/loadavg)
+  printf '%-14s %8s %8s %8s %8s %7s %-15s %s\n' "$t" "$seconds" "${runs:-?}" "${speed:-?}" "${edges:-?}" "${features:-?}" "$load" "$result"
 done

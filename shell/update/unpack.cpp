@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lunvar {
@@ -73,6 +75,27 @@ mode_t installed_mode(mode_t type, mode_t archived) {
   return mode;
 }
 
+// The folders the unpacking has made so far, each known by its parent's number and its name, so that a
+// deep path costs memory in proportion to its own length only. A folder named on the way to an entry is
+// made on the disk without an entry of its own; it counts against the entry cap all the same.
+class MadeFolders {
+ public:
+  // Records the first `count` components of `parts` as folders; the answer is how many were new.
+  uint64_t record(const std::vector<std::string>& parts, size_t count) {
+    uint64_t made = 0;
+    size_t parent = 0;  // 0: the staging folder itself
+    for (size_t i = 0; i < count && i < parts.size(); ++i) {
+      auto [it, inserted] = numbers_.try_emplace(std::make_pair(parent, parts[i]), numbers_.size() + 1);
+      if (inserted) ++made;
+      parent = it->second;
+    }
+    return made;
+  }
+
+ private:
+  std::map<std::pair<size_t, std::string>, size_t> numbers_;
+};
+
 std::string archive_error(archive* a, const std::string& what) {
   const char* e = archive_error_string(a);
   return what + (e ? std::string(": ") + e : std::string());
@@ -98,6 +121,7 @@ Result<std::filesystem::path> arsivi_ac(int fd, const std::filesystem::path& sta
   std::string top;
   uint64_t total = 0;
   uint64_t entries = 0;
+  MadeFolders folders;
   archive_entry* entry = nullptr;
   while (true) {
     const int r = archive_read_next_header(in.get(), &entry);
@@ -117,6 +141,11 @@ Result<std::filesystem::path> arsivi_ac(int fd, const std::filesystem::path& sta
     if (top.empty()) top = (*parts)[0];
     if ((*parts)[0] != top) return err("the archive holds more than one top folder");
     if (parts->size() == 1 && type != AE_IFDIR) return err("the archive's top entry is not a folder: " + name);
+    // The entry itself was counted above; the folders above it that do not exist yet count as well. A
+    // folder entry only becomes known here, so that the entries below it do not count it again.
+    entries += folders.record(*parts, parts->size() - 1);
+    if (entries > sinir.max_entries) return err("the archive holds too many entries");
+    if (type == AE_IFDIR) folders.record(*parts, parts->size());
     if (type == AE_IFLNK) {
       const char* target = archive_entry_symlink(entry);
       if (!target || !link_stays_inside(*parts, target)) {

@@ -5,6 +5,7 @@
 // reader sees (as given for the transports, after a browser's clean-ups for the browser and the web view):
 // they must reach a host the check allows. Seen the other way round, an address whose normalised form is
 // refused stays refused.
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <glib.h>
 
@@ -94,8 +95,12 @@ const std::string& service_host() {
   return host;
 }
 
+// The loopback address may be spelt many ways in IPv6 ("::1", "0::1", "0:0:0:0:0:0:0:1"), and a parser
+// keeps the spelling it was given: the address is compared, not the text.
 bool loopback(const std::string& host) {
-  return host == "localhost" || host.starts_with("127.") || host == "::1" || host == "0:0:0:0:0:0:0:1";
+  in6_addr v6{};
+  if (::inet_pton(AF_INET6, host.c_str(), &v6) == 1) return IN6_IS_ADDR_LOOPBACK(&v6);
+  return host == "localhost" || host.starts_with("127.");
 }
 }  // namespace
 

@@ -1,7 +1,7 @@
 // Update archives from arbitrary bytes, unpacked into a staging folder. Whatever the archive holds, nothing
 // lands outside the staging folder, links inside it stay inside, and the size and entry caps hold.
-// Folders named on the way to an entry are made without an entry of their own, so the entry cap is checked
-// on what the entries themselves are: files and links.
+// The entry cap counts everything made in the staging folder, folders named only on the way to an entry
+// included.
 // Input: a gzip tar as is, or anything else, which is gzipped first so that the fuzzer works on the tar.
 #include <fcntl.h>
 #include <unistd.h>
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (p == file || p == root / "a" || p == root / "a" / "b" || p == staging) continue;
     fuzz::require(lexically_inside(p, staging), "nothing is written outside the staging folder");
     const auto st = fs::symlink_status(p);
-    if (!fs::is_directory(st)) ++entries;
+    ++entries;
     if (fs::is_regular_file(st)) bytes += fs::file_size(p);
     if (fs::is_symlink(st)) {
       const fs::path own_top = staging / *p.lexically_relative(staging).begin();

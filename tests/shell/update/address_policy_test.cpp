@@ -9,7 +9,7 @@ namespace {
 
 TEST(UpdateAddressPolicy, HttpsAnywherePlainHttpOnlyOnALiteralLoopbackAddress) {
   for (const char* ok : {"https://indir.example/x", "http://127.0.0.1:8080/x", "http://127.1.2.3/x",
-                         "http://[::1]:80/x",
+                         "http://[::1]:80/x", "http://[0::1]:80/x", "http://[0:0:0:0:0:0:0:1]/x",
                          "HTTPS://indir.example/x"}) {
     EXPECT_TRUE(guncelleme_adresi_kabul(ok)) << ok;
   }

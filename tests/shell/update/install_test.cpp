@@ -130,6 +130,19 @@ TEST_F(Install, CleanUpLeavesWhatCarriesNoMarkAndReportsIt) {
   EXPECT_NE(t.hatalar[0].find("left alone"), std::string::npos) << t.hatalar[0];
 }
 
+// Unpacks `entries` as a gzip tar into a fresh staging folder under `dir`.
+Result<fs::path> unpack(const TempDir& dir, const std::vector<TarEntry>& entries, AcmaSiniri caps) {
+  const fs::path archive = dir.path() / "a.tar.gz";
+  testing::write_tar_gz(archive, entries);
+  const fs::path staging = dir.path() / "s";
+  fs::remove_all(staging);
+  fs::create_directories(staging);
+  const int fd = ::open(archive.c_str(), O_RDONLY | O_CLOEXEC);
+  auto top = arsivi_ac(fd, staging, caps);
+  ::close(fd);
+  return top;
+}
+
 TEST(Unpack, TheCapCountsLogicalSizesAndDataStaysWithinItsEntry) {
   TempDir dir;
   constexpr uint64_t kCap = 1024 * 1024;
@@ -145,20 +158,43 @@ TEST(Unpack, TheCapCountsLogicalSizesAndDataStaysWithinItsEntry) {
       {"one sparse file within the cap", {{"t", TarEntry::Dir, "", 0755}, {"t/a", TarEntry::File, "x", 0644, each}}, nullptr},
   };
   for (const auto& r : rows) {
-    const fs::path archive = dir.path() / "a.tar.gz";
-    testing::write_tar_gz(archive, r.entries);
-    const fs::path staging = dir.path() / "s";
-    fs::remove_all(staging);
-    fs::create_directories(staging);
-    const int fd = ::open(archive.c_str(), O_RDONLY | O_CLOEXEC);
-    auto top = arsivi_ac(fd, staging, AcmaSiniri{kCap, 100});
-    ::close(fd);
+    auto top = unpack(dir, r.entries, AcmaSiniri{kCap, 100});
     if (r.error == nullptr) {
       ASSERT_TRUE(top.ok()) << r.name << ": " << top.error();
       EXPECT_EQ(fs::file_size(*top / "a"), each) << r.name;
     } else {
       ASSERT_FALSE(top.ok()) << r.name;
       EXPECT_NE(top.error().find(r.error), std::string::npos) << r.name << ": " << top.error();
+    }
+  }
+}
+
+// Folders named only on the way to an entry are made on the disk all the same, so they count against the
+// entry cap; a folder is counted once, whether it has an entry of its own or not.
+TEST(Unpack, TheEntryCapCountsEveryFolderMadeOnTheWay) {
+  TempDir dir;
+  constexpr uint64_t kMaxEntries = 4;
+  struct Row {
+    const char* name;
+    std::vector<TarEntry> entries;
+    bool unpacks;
+  } rows[] = {
+      {"one file under four folders without entries", {{"t/a/b/c/f", TarEntry::File, "x"}}, false},
+      {"one file under three folders without entries", {{"t/a/b/f", TarEntry::File, "x"}}, true},
+      {"many files under folders that differ at the bottom",
+       {{"t/a/x/f", TarEntry::File, "x"}, {"t/a/y/f", TarEntry::File, "x"}}, false},
+      {"a folder entry and files below it",
+       {{"t", TarEntry::Dir, "", 0755}, {"t/f", TarEntry::File, "x"}, {"t/g", TarEntry::File, "x"}}, true},
+      {"folders spelt with dots and doubled slashes are the same folder",
+       {{"t/a/f", TarEntry::File, "x"}, {"./t//a/./g", TarEntry::File, "x"}}, true},
+  };
+  for (const auto& r : rows) {
+    auto top = unpack(dir, r.entries, AcmaSiniri{.max_entries = kMaxEntries});
+    if (r.unpacks) {
+      EXPECT_TRUE(top.ok()) << r.name << ": " << top.error();
+    } else {
+      ASSERT_FALSE(top.ok()) << r.name;
+      EXPECT_NE(top.error().find("too many entries"), std::string::npos) << r.name << ": " << top.error();
     }
   }
 }
