@@ -353,7 +353,7 @@ void GtkApp::spawn_task(std::function<void(std::stop_token)> fn) {
   auto board = board_;
   tasks_.push_back(Task{std::jthread([fn = std::move(fn), done, board](std::stop_token stop) {
                           fn(stop);
-                          std::lock_guard lock(board->mu);
+                          std::lock_guard done_lock(board->mu);
                           done->store(true);
                           board->cv.notify_all();
                         }),
