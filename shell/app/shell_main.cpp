@@ -27,9 +27,9 @@ constexpr int kArenaSayisi = 1;
 int main(int argc, char** argv) {
   lunvar::baslangic_izi("main");
 #ifdef __GLIBC__
-  ::mallopt(M_MMAP_THRESHOLD, kKendiSayfalari);
-  ::mallopt(M_TRIM_THRESHOLD, kKendiSayfalari);
-  ::mallopt(M_ARENA_MAX, kArenaSayisi);
+  ::mallopt(M_MMAP_THRESHOLD, kKendiSayfalari);  // NOLINT(concurrency-mt-unsafe): first thing in main, one thread
+  ::mallopt(M_TRIM_THRESHOLD, kKendiSayfalari);  // NOLINT(concurrency-mt-unsafe): first thing in main, one thread
+  ::mallopt(M_ARENA_MAX, kArenaSayisi);  // NOLINT(concurrency-mt-unsafe): first thing in main, one thread
 #endif
   // The update's transfer helper: a child of the shell that only fetches one address (update/stream_get.h).
   if (argc == 3 && std::string(argv[1]) == lunvar::kAktarimYardimcisiKomutu) return lunvar::aktarim_yardimcisi(argv[2]);

@@ -1,4 +1,5 @@
 #include "update/download.h"
+#include "runtime/errno_text.h"
 
 #include <fcntl.h>
 #include <sodium.h>
@@ -39,7 +40,7 @@ Status ozel_klasor(const std::filesystem::path& folder) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) return err("could not create the download folder: " + ec.message());
-  if (::chmod(folder.c_str(), 0700) != 0) return err(std::string("could not protect the download folder: ") + std::strerror(errno));
+  if (::chmod(folder.c_str(), 0700) != 0) return err(std::string("could not protect the download folder: ") + errno_text(errno));
   return {};
 }
 
@@ -50,7 +51,7 @@ Result<IndirilenArsiv> arsivi_indir(const std::string& url, const std::filesyste
   if (auto made = ozel_klasor(folder); !made) return err(made.error());
   std::string name = (folder / "arsiv-XXXXXX").string();
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return err(std::string("could not create the download file: ") + std::strerror(errno));
+  if (fd < 0) return err(std::string("could not create the download file: ") + errno_text(errno));
   IndirilenArsiv out;
   out.file = AcikDosya(fd);
   ::fchmod(fd, 0600);

@@ -3,6 +3,7 @@
 // body's bytes as they arrive; the child's exit status says whether the transfer ended well, its standard
 // error why not.
 #include "update/stream_get.h"
+#include "runtime/errno_text.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -63,7 +64,7 @@ class HelperRun {
 
   Result<AkisYaniti> run(const std::string& program) {
     int out[2] = {-1, -1}, errp[2] = {-1, -1};
-    if (!cloexec_pipe(out) || !cloexec_pipe(errp)) return close_all(out, errp, err(std::strerror(errno)));
+    if (!cloexec_pipe(out) || !cloexec_pipe(errp)) return close_all(out, errp, err(errno_text(errno)));
     if (auto started = spawn(program, out[1], errp[1]); !started) return close_all(out, errp, err(started.error()));
     ::close(out[1]);
     ::close(errp[1]);
@@ -109,7 +110,7 @@ class HelperRun {
     const int rc = ::posix_spawn(&pid_, program.c_str(), &actions, &attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
-    if (rc != 0) return err("the transfer helper could not be started: " + std::string(std::strerror(rc)));
+    if (rc != 0) return err("the transfer helper could not be started: " + std::string(errno_text(rc)));
     return {};
   }
 
@@ -122,7 +123,7 @@ class HelperRun {
     while (open > 0) {
       if (req_.stop.stop_requested()) return err(kStreamStopped);
       const int ready = ::poll(fds, 2, kStopPollMs);
-      if (ready < 0 && errno != EINTR) return err(std::strerror(errno));
+      if (ready < 0 && errno != EINTR) return err(errno_text(errno));
       if (ready <= 0) continue;
       for (int i = 0; i < 2; ++i) {
         if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
@@ -186,7 +187,7 @@ Result<AkisYaniti> akis_get(const AkisIstegi& req) {
 
 int aktarim_yardimcisi(const std::string& url) {
   // A parent that went away makes our writes fail, and the transfer end, instead of killing us mid-write.
-  std::signal(SIGPIPE, SIG_IGN);
+  (void)std::signal(SIGPIPE, SIG_IGN);
   AkisIstegi req;
   req.url = url;
   req.on_headers = [](const AkisYaniti& r) -> Status {
@@ -199,7 +200,7 @@ int aktarim_yardimcisi(const std::string& url) {
   req.on_block = [](const char* data, size_t n) { return write_all(STDOUT_FILENO, data, n); };
   auto got = akis_get_surecte(req);
   if (!got) {
-    std::fprintf(stderr, "%s\n", got.error().c_str());
+    (void)std::fprintf(stderr, "%s\n", got.error().c_str());
     return 1;
   }
   return 0;
