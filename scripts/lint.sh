@@ -22,7 +22,8 @@ case ${1:-} in
       'clang-tidy -p "$1" --quiet --use-color=false "$2" >"$3/$(echo "$2" | tr / _).log" 2>&1 || echo "$2" >>"$3/failed"' \
       _ "$db" {} "$out"
     cat "$out"/*.log | grep -vE '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$'
-    findings=$(cat "$out"/*.log | grep -cE '^/.*: (warning|error): ')
+    # A header's finding shows once per file that includes it; it is one finding.
+    findings=$(cat "$out"/*.log | grep -E '^/.*: (warning|error): ' | sort -u | wc -l)
     failed=0
     [ -f "$out/failed" ] && failed=$(wc -l <"$out/failed")
     rm -rf "$out"
