@@ -15,6 +15,7 @@ APT_PACKAGES=(
   minisign
   chromium
   clang clang-tidy libclang-rt-14-dev zlib1g-dev
+  ccache
 )
 # The machine image may bring its own Node.js; Debian's is the fallback.
 command -v node >/dev/null 2>&1 || APT_PACKAGES+=(nodejs npm)

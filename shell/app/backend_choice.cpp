@@ -56,13 +56,13 @@ std::unique_ptr<Backend> headless() {
       raw->request_exit(0);
     }).detach();
   }
-  std::fprintf(stderr, "[lunvar] LUNVAR_BACKEND=fake: pencereler ve tepsi bellekte tutuluyor, çizilmiyor (çıkmak için Ctrl+C)\n");
+  (void)std::fprintf(stderr, "[lunvar] LUNVAR_BACKEND=fake: pencereler ve tepsi bellekte tutuluyor, çizilmiyor (çıkmak için Ctrl+C)\n");
   return app;
 }
 }  // namespace
 
 std::unique_ptr<Backend> secili_arka_uc() {
-  const char* choice = std::getenv("LUNVAR_BACKEND");
+  const char* choice = std::getenv("LUNVAR_BACKEND");  // NOLINT(concurrency-mt-unsafe): the shell changes its environment only at its start, before any thread
   if (choice != nullptr && std::string(choice) == "fake") return headless();
 #ifdef LUNVAR_HAS_GTK
   return gtk::make_backend();  // null when no display can be opened: the start fails

@@ -1,4 +1,5 @@
 #include "app/instance_lock.h"
+#include "runtime/errno_text.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -21,7 +22,7 @@ std::atomic<int> KABUK_KILIDI{-1};
 
 Result<int> listen_loopback(uint16_t port) {
   const int fd = cloexec_socket(AF_INET, SOCK_STREAM);
-  if (fd < 0) return err(std::strerror(errno));
+  if (fd < 0) return err(errno_text(errno));
   const int on = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in addr{};
@@ -29,7 +30,7 @@ Result<int> listen_loopback(uint16_t port) {
   addr.sin_port = htons(port);
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, kBacklog) != 0) {
-    const std::string why = std::strerror(errno);
+    const std::string why = errno_text(errno);
     ::close(fd);
     return err(why);
   }

@@ -32,17 +32,17 @@ bool kilit_soketi_mi(int fd) {
 bool kilidi_devret(int fd) {
   const int flags = ::fcntl(fd, F_GETFD);
   if (flags < 0 || ::fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC) != 0) return false;
-  return ::setenv(kKilitDegiskeni, std::to_string(fd).c_str(), 1) == 0;
+  return ::setenv(kKilitDegiskeni, std::to_string(fd).c_str(), 1) == 0;  // NOLINT(concurrency-mt-unsafe): the process entry runs one thread; it execs the shell next
 }
 
 bool devredilen_kilidi_al() {
-  const char* named = std::getenv(kKilitDegiskeni);
+  const char* named = std::getenv(kKilitDegiskeni);  // NOLINT(concurrency-mt-unsafe): the shell takes the lock over first thing, before any thread
   if (named == nullptr) return false;
   char* end = nullptr;
   errno = 0;
   const long fd = std::strtol(named, &end, 10);
   const bool number = errno == 0 && end != named && *end == '\0' && fd >= 0 && fd < 65536;
-  ::unsetenv(kKilitDegiskeni);
+  ::unsetenv(kKilitDegiskeni);  // NOLINT(concurrency-mt-unsafe): still before the shell's first thread
   if (!number || !kilit_soketi_mi(static_cast<int>(fd))) return false;
   // Close-on-exec again: no child of the shell (the core, the system tools) may inherit the lock.
   const int flags = ::fcntl(static_cast<int>(fd), F_GETFD);

@@ -20,6 +20,7 @@
 #include "app/lock_handover.h"
 #include "app/second_instance.h"
 #include "profiles/profile_name.h"
+#include "runtime/errno_text.h"
 #include "update/layout.h"
 #include "update/rollback.h"
 
@@ -48,7 +49,7 @@ std::string kabuk_programi() {
 int main(int argc, char** argv) {
   // A closed standard error makes the second-instance line a failed write, not a death by signal; the
   // shell program sets the same for itself.
-  std::signal(SIGPIPE, SIG_IGN);
+  (void)std::signal(SIGPIPE, SIG_IGN);
   lunvar::komut_satiri_kur(std::vector<std::string>(argv, argv + argc));
   if (!lunvar::kilidi_al_ya_da_bildir(lunvar::profil_adi())) return 0;
 
@@ -56,12 +57,12 @@ int main(int argc, char** argv) {
   // runs again; the shell program then started is the old one. Only the lock's holder may do this.
   if (const std::string exe = kendi_yolu(); !exe.empty()) {
     if (auto yer = lunvar::kurulum_yeri(exe); yer) {
-      if (auto line = lunvar::kanitlanmamis_guncellemeyi_geri_al(*yer)) std::fprintf(stderr, "%s\n", line->c_str());
+      if (auto line = lunvar::kanitlanmamis_guncellemeyi_geri_al(*yer)) (void)std::fprintf(stderr, "%s\n", line->c_str());
     }
   }
   const std::string program = kabuk_programi();
   if (lunvar::kilidi_devret(lunvar::kilit_tanimlayicisi())) ::execv(program.c_str(), argv);
-  std::fprintf(stderr, "[lunvar] Morvena Lunvar başlatılamadı: %s çalıştırılamadı: %s\n", program.c_str(),
-               std::strerror(errno));
+  (void)std::fprintf(stderr, "[lunvar] Morvena Lunvar başlatılamadı: %s çalıştırılamadı: %s\n", program.c_str(),
+                     lunvar::errno_text(errno).c_str());
   return kStartFailedStatus;
 }

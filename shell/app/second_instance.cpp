@@ -9,8 +9,8 @@ namespace lunvar {
 
 bool kilidi_al_ya_da_bildir(const std::string& profil) {
   if (kilidi_al()) return true;
-  std::fprintf(stderr, "[lunvar] '%s' profili zaten açık (port %u) — ikinci örnek açılmadı.\n", profil.c_str(),
-               static_cast<unsigned>(agent_port()));
+  (void)std::fprintf(stderr, "[lunvar] '%s' profili zaten açık (port %u) — ikinci örnek açılmadı.\n", profil.c_str(),
+                     static_cast<unsigned>(agent_port()));
   return false;
 }
 

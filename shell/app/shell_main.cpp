@@ -26,9 +26,9 @@ constexpr int kArenaSayisi = 1;
 int main(int argc, char** argv) {
   lunvar::baslangic_izi("main");
 #ifdef __GLIBC__
-  ::mallopt(M_MMAP_THRESHOLD, kKendiSayfalari);
-  ::mallopt(M_TRIM_THRESHOLD, kKendiSayfalari);
-  ::mallopt(M_ARENA_MAX, kArenaSayisi);
+  ::mallopt(M_MMAP_THRESHOLD, kKendiSayfalari);  // NOLINT(concurrency-mt-unsafe): first thing in main, one thread
+  ::mallopt(M_TRIM_THRESHOLD, kKendiSayfalari);  // NOLINT(concurrency-mt-unsafe): first thing in main, one thread
+  ::mallopt(M_ARENA_MAX, kArenaSayisi);  // NOLINT(concurrency-mt-unsafe): first thing in main, one thread
 #endif
   const std::vector<std::string> args(argv, argv + argc);
   if (lunvar::devredilen_kilidi_al()) return lunvar::kabuk_baslat_kilitli(args, lunvar::secili_arka_uc);

@@ -56,7 +56,7 @@ bool start_materialising(Materialised& m, pthread_t& worker) {
   const int rc = pthread_create(&worker, &attr, materialise, &m);
   pthread_attr_destroy(&attr);
   if (rc != 0) {
-    std::fprintf(stderr, "unable to create thread with 8MiB stack\n");
+    (void)std::fprintf(stderr, "unable to create thread with 8MiB stack\n");
     return false;
   }
   return true;
@@ -64,7 +64,7 @@ bool start_materialising(Materialised& m, pthread_t& worker) {
 }  // namespace
 
 int kabuk_baslat(const std::vector<std::string>& args, const BackendFactory& make_backend) {
-  std::signal(SIGPIPE, SIG_IGN);  // see below
+  (void)std::signal(SIGPIPE, SIG_IGN);  // see below
   komut_satiri_kur(args);
   if (!kilidi_al_ya_da_bildir(profil_adi())) return 0;
   return kabuk_baslat_kilitli(args, make_backend);
@@ -74,7 +74,7 @@ int kabuk_baslat_kilitli(const std::vector<std::string>& args, const BackendFact
   // A launcher that went away leaves our standard error without a reader: a write there must fail as an
   // error, not end the shell and leave its core running. Children get the default back (the launchers
   // reset every disposition).
-  std::signal(SIGPIPE, SIG_IGN);
+  (void)std::signal(SIGPIPE, SIG_IGN);
   komut_satiri_kur(args);
   // The configuration is materialised on its worker while the desktop opens (they share nothing), and is
   // waited for before the application is built.
@@ -87,8 +87,8 @@ int kabuk_baslat_kilitli(const std::vector<std::string>& args, const BackendFact
   pthread_join(worker, nullptr);
   baslangic_izi("config");
   if (!backend) {
-    std::fprintf(stderr, "[lunvar] Morvena Lunvar başlatılamadı: masaüstü açılamadı (ekran yok ya da bağlanılamadı); "
-                         "masaüstü olmadan çalıştırmak için LUNVAR_BACKEND=fake\n");
+    (void)std::fprintf(stderr, "[lunvar] Morvena Lunvar başlatılamadı: masaüstü açılamadı (ekran yok ya da bağlanılamadı); "
+                               "masaüstü olmadan çalıştırmak için LUNVAR_BACKEND=fake\n");
     return kStartFailedStatus;
   }
   paylasilan_durumu_kaydet();
@@ -101,7 +101,7 @@ int kabuk_baslat_kilitli(const std::vector<std::string>& args, const BackendFact
   }
 #endif
   auto table = std::make_shared<CommandTable>(komut_tablosu());
-  app.set_command_handler([&app, table](const CommandCall& call, CommandReply reply) {
+  app.set_command_handler([&app, table](const CommandCall& call, const CommandReply& reply) {
     table->dispatch(app, call, reply);
   });
   app.set_setup_hook([&app] { return kurulum(app); });
@@ -109,8 +109,8 @@ int kabuk_baslat_kilitli(const std::vector<std::string>& args, const BackendFact
 
   baslangic_izi("backend");
   if (!m.ok) {
-    std::fprintf(stderr, "[lunvar] uygulama bağlamı oluşturulurken çöktü (generated application context panicked "
-                         "during creation): %s\n", m.error.c_str());
+    (void)std::fprintf(stderr, "[lunvar] uygulama bağlamı oluşturulurken çöktü (generated application context panicked "
+                               "during creation): %s\n", m.error.c_str());
     return kStartFailedStatus;
   }
   // Whatever asks for the exit, every core the shell started is stopped first, and none starts after.

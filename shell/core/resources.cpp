@@ -22,7 +22,7 @@ Status klasor_olustur(const fs::path& yol) {
   return {};
 }
 
-void standart_hataya(const std::string& satir) { std::fprintf(stderr, "%s\n", satir.c_str()); }
+void standart_hataya(const std::string& satir) { (void)std::fprintf(stderr, "%s\n", satir.c_str()); }
 }  // namespace
 
 Status kopyala_ozyineli(const fs::path& kaynak, const fs::path& hedef) {

@@ -53,7 +53,7 @@ bool CekirdekNobetcisi::dongu(std::stop_token stop) {
   const uint32_t deneme = ++sayac_;
   const uint16_t port = agent_port();
   if (!port_bos(port)) {
-    std::fprintf(stderr, "[lunvar] port %u dolu ama sağlık yanıtı yok — beklenıyor.\n", static_cast<unsigned>(port));
+    (void)std::fprintf(stderr, "[lunvar] port %u dolu ama sağlık yanıtı yok — beklenıyor.\n", static_cast<unsigned>(port));
     return true;
   }
   gunluk("[lunvar] çekirdek yanıt vermiyor — yeniden başlatılıyor (deneme " + std::to_string(deneme) + ").");

@@ -60,7 +60,7 @@ std::string utf8_lossy(std::string_view s) {
 }
 
 std::optional<std::string> env_text(const char* name) {
-  const char* v = std::getenv(name);
+  const char* v = std::getenv(name);  // NOLINT(concurrency-mt-unsafe): the shell changes its environment only at its start, before any thread
   if (v == nullptr || !valid_utf8(v)) return std::nullopt;
   return std::string(v);
 }
@@ -72,7 +72,7 @@ std::filesystem::path dirs_kok_from(const char* userprofile, const char* home) {
   return std::filesystem::path(kDataRootName);
 }
 
-std::filesystem::path dirs_kok() { return dirs_kok_from(std::getenv("USERPROFILE"), std::getenv("HOME")); }
+std::filesystem::path dirs_kok() { return dirs_kok_from(std::getenv("USERPROFILE"), std::getenv("HOME")); }  // NOLINT(concurrency-mt-unsafe): the shell changes its environment only at its start, before any thread
 
 std::filesystem::path webview_veri_dizini() {
   std::filesystem::path dir = std::filesystem::path(profil_veri_dizini(profil_adi())) / kWebviewFolder;

@@ -1,4 +1,5 @@
 #include "process/run_tool.h"
+#include "runtime/errno_text.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -51,7 +52,7 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
 
 Result<ToolOutput> run_tool(const std::string& program, const std::vector<std::string>& args) {
   Pipe out, errp;
-  if (!cloexec_pipe(out.fds) || !cloexec_pipe(errp.fds)) return err(std::strerror(errno));
+  if (!cloexec_pipe(out.fds) || !cloexec_pipe(errp.fds)) return err(errno_text(errno));
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -72,7 +73,7 @@ Result<ToolOutput> run_tool(const std::string& program, const std::vector<std::s
   const int rc = ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
-  if (rc != 0) return err(std::strerror(rc));
+  if (rc != 0) return err(errno_text(rc));
 
   ::close(out.fds[1]);
   out.fds[1] = -1;

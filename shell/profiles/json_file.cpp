@@ -1,4 +1,5 @@
 #include "profiles/json_file.h"
+#include "runtime/errno_text.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -46,13 +47,13 @@ Status json_yaz(const std::filesystem::path& file, const nlohmann::json& value) 
   const std::string text = value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
   const std::filesystem::path tmp = file.string() + ".yazim-" + std::to_string(::getpid());
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return err(std::strerror(errno));
+  if (fd < 0) return err(errno_text(errno));
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      const std::string why = std::strerror(n < 0 ? errno : ENOSPC);
+      const std::string why = errno_text(n < 0 ? errno : ENOSPC);
       ::close(fd);
       ::unlink(tmp.c_str());
       return err(why);
@@ -63,12 +64,12 @@ Status json_yaz(const std::filesystem::path& file, const nlohmann::json& value) 
   const int sync_errno = errno;
   const bool closed = ::close(fd) == 0;
   if (!synced || !closed) {
-    const std::string why = std::strerror(synced ? errno : sync_errno);
+    const std::string why = errno_text(synced ? errno : sync_errno);
     ::unlink(tmp.c_str());
     return err(why);
   }
   if (::rename(tmp.c_str(), file.c_str()) != 0) {
-    const std::string why = std::strerror(errno);
+    const std::string why = errno_text(errno);
     ::unlink(tmp.c_str());
     return err(why);
   }

@@ -53,7 +53,7 @@ inline void baslangic_izi(const std::string& step) {
 }
 
 // Hands every kept mark to `sink`, then each new one as it is made; an empty sink keeps them again.
-inline void baslangic_izlerini_dinle(StartupMarkSink sink) {
+inline void baslangic_izlerini_dinle(const StartupMarkSink& sink) {
   auto& m = startup_marks_detail::marks();
   std::vector<std::pair<std::string, int64_t>> kept;
   {

@@ -1,4 +1,5 @@
 #include "update/download.h"
+#include "runtime/errno_text.h"
 
 #include <fcntl.h>
 #include <sodium.h>
@@ -36,7 +37,7 @@ Status ozel_klasor(const std::filesystem::path& folder) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) return err("could not create the download folder: " + ec.message());
-  if (::chmod(folder.c_str(), 0700) != 0) return err(std::string("could not protect the download folder: ") + std::strerror(errno));
+  if (::chmod(folder.c_str(), 0700) != 0) return err(std::string("could not protect the download folder: ") + errno_text(errno));
   return {};
 }
 
@@ -47,7 +48,7 @@ Result<IndirilenArsiv> arsivi_indir(const std::string& url, const std::filesyste
   if (auto made = ozel_klasor(folder); !made) return err(made.error());
   std::string name = (folder / "arsiv-XXXXXX").string();
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return err(std::string("could not create the download file: ") + std::strerror(errno));
+  if (fd < 0) return err(std::string("could not create the download file: ") + errno_text(errno));
   IndirilenArsiv out;
   out.file = AcikDosya(fd);
   ::fchmod(fd, 0600);
@@ -95,7 +96,7 @@ Result<IndirilenArsiv> arsivi_indir(const std::string& url, const std::filesyste
   if (out.size == 0) return err("the server sent an empty archive");
   // Only the transfer wrote to the file, and it has ended: the file must hold exactly what it told.
   struct stat st{};
-  if (::fstat(fd, &st) != 0) return err(std::string("could not check the download file: ") + std::strerror(errno));
+  if (::fstat(fd, &st) != 0) return err(std::string("could not check the download file: ") + errno_text(errno));
   if (static_cast<uint64_t>(st.st_size) != out.size) {
     return err("the download file holds " + std::to_string(st.st_size) + " bytes, not the " +
                std::to_string(out.size) + " the transfer reported");

@@ -1,4 +1,5 @@
 #include "update/fd_write.h"
+#include "runtime/errno_text.h"
 
 #include <unistd.h>
 
@@ -13,7 +14,7 @@ Status write_all(int fd, const char* data, size_t n) {
     const ssize_t w = ::write(fd, data, n);
     if (w < 0) {
       if (errno == EINTR) continue;
-      return err(std::strerror(errno));
+      return err(errno_text(errno));
     }
     data += w;
     n -= static_cast<size_t>(w);

@@ -1,4 +1,5 @@
 #include "update/file_hasher.h"
+#include "runtime/errno_text.h"
 
 #include <unistd.h>
 
@@ -62,7 +63,7 @@ void DosyaOzetleyici::calis(std::stop_token stop) {
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         std::lock_guard lock(mu_);
-        error_ = n < 0 ? std::string("could not read the download back: ") + std::strerror(errno)
+        error_ = n < 0 ? std::string("could not read the download back: ") + errno_text(errno)
                        : std::string("the download file is shorter than written");
         return;
       }

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include "runtime/errno_text.h"
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,11 +13,11 @@ namespace lunvar {
 namespace {
 Status open_and(const std::filesystem::path& p, int flags, int (*sync)(int), const char* what) {
   const int fd = ::open(p.c_str(), flags | O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return err(std::string("could not open ") + p.string() + " to flush it: " + std::strerror(errno));
+  if (fd < 0) return err(std::string("could not open ") + p.string() + " to flush it: " + errno_text(errno));
   const int rc = sync(fd);
   const int saved = errno;
   ::close(fd);
-  if (rc != 0) return err(std::string(what) + " " + p.string() + " failed: " + std::strerror(saved));
+  if (rc != 0) return err(std::string(what) + " " + p.string() + " failed: " + errno_text(saved));
   return {};
 }
 }  // namespace

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include "runtime/errno_text.h"
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,11 +14,11 @@ namespace {
 // A plain fsync leaves the data in the drive's cache; F_FULLFSYNC asks the drive to write it out.
 Status full_flush(const std::filesystem::path& p, bool folder) {
   const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0) | O_NOFOLLOW);
-  if (fd < 0) return err(std::string("could not open ") + p.string() + " to flush it: " + std::strerror(errno));
+  if (fd < 0) return err(std::string("could not open ") + p.string() + " to flush it: " + errno_text(errno));
   const int rc = ::fcntl(fd, F_FULLFSYNC);
   const int saved = errno;
   ::close(fd);
-  if (rc != 0) return err("flushing " + p.string() + " failed: " + std::strerror(saved));
+  if (rc != 0) return err("flushing " + p.string() + " failed: " + errno_text(saved));
   return {};
 }
 }  // namespace

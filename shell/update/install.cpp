@@ -1,4 +1,5 @@
 #include "update/install.h"
+#include "runtime/errno_text.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -35,7 +36,7 @@ Result<std::filesystem::path> guncellemeyi_kur(int archive_fd, const KurulumYeri
   const std::filesystem::path parent = yer.folder.parent_path();
   std::string tmpl = (parent / (staging_prefix(yer) + "XXXXXX")).string();
   if (::mkdtemp(tmpl.data()) == nullptr) {
-    return err(std::string("could not create the staging folder: ") + std::strerror(errno));
+    return err(std::string("could not create the staging folder: ") + errno_text(errno));
   }
   const std::filesystem::path staging = tmpl;
   auto fail = [&](const std::string& why) -> Result<std::filesystem::path> {

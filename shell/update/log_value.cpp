@@ -18,7 +18,7 @@ std::string gunluk_degeri(std::string_view value) {
     else if (c == '\t') piece = "\\t";
     else if (c < 0x20 || c == 0x7F) {
       char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      (void)std::snprintf(hex, sizeof hex, "\\x%02X", c);
       piece = hex;
     } else {
       piece.assign(1, static_cast<char>(c));

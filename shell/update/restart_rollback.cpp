@@ -7,8 +7,8 @@ namespace lunvar {
 
 namespace {
 void stderr_line(const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
-  std::fflush(stderr);
+  (void)std::fprintf(stderr, "%s\n", line.c_str());
+  (void)std::fflush(stderr);
 }
 }  // namespace
 

@@ -55,11 +55,11 @@ GuncellemeAyarlari guncelleme_ayarlari() {
 #ifdef LUNVAR_TEST_HOOK
   // Test builds only: the update tests serve their feed on loopback and make their signing key when they
   // run, so both come from the environment. A normal build has no such door.
-  if (const char* host = std::getenv("LUNVAR_TEST_UPDATE_HOST"); host != nullptr && *host != '\0') {
+  if (const char* host = std::getenv("LUNVAR_TEST_UPDATE_HOST"); host != nullptr && *host != '\0') {  // NOLINT(concurrency-mt-unsafe): the shell changes its environment only at its start, before any thread
     s.endpoints = {std::string(host) + std::string(config::kUpdateManifestPath),
                    std::string(host) + std::string(config::kUpdateManifestPath)};
   }
-  if (const char* key = std::getenv("LUNVAR_TEST_UPDATE_PUBKEY"); key != nullptr && *key != '\0') s.pubkey = key;
+  if (const char* key = std::getenv("LUNVAR_TEST_UPDATE_PUBKEY"); key != nullptr && *key != '\0') s.pubkey = key;  // NOLINT(concurrency-mt-unsafe): the shell changes its environment only at its start, before any thread
 #endif
   return s;
 }

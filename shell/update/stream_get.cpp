@@ -3,6 +3,7 @@
 // into a descriptor of that file opened for appending only; the shell believes a length only once the helper
 // has told it, and checks the file against the last one told at the end (download.cpp).
 #include "update/stream_get.h"
+#include "runtime/errno_text.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -61,7 +62,7 @@ struct Fd {
 Result<int> append_only(int fd) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   const int out = ::open(self.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (out < 0) return err(std::string("could not hand the download file over: ") + std::strerror(errno));
+  if (out < 0) return err(std::string("could not hand the download file over: ") + errno_text(errno));
   return out;
 }
 #endif
@@ -73,7 +74,7 @@ class HelperRun {
 
   Result<AkisYaniti> run(const std::string& program) {
     if (::access(program.c_str(), X_OK) != 0) {
-      return err("the transfer helper " + program + " is missing or not executable: " + std::strerror(errno));
+      return err("the transfer helper " + program + " is missing or not executable: " + errno_text(errno));
     }
     Fd file;
 #ifndef __APPLE__
@@ -85,9 +86,9 @@ class HelperRun {
 #endif
     int out[2] = {-1, -1};
     int errp[2] = {-1, -1};
-    if (!cloexec_pipe(out)) return err(std::strerror(errno));
+    if (!cloexec_pipe(out)) return err(errno_text(errno));
     Fd out_r(out[0]), out_w(out[1]);
-    if (!cloexec_pipe(errp)) return err(std::strerror(errno));
+    if (!cloexec_pipe(errp)) return err(errno_text(errno));
     Fd err_r(errp[0]), err_w(errp[1]);
     if (auto started = spawn(program, out_w.fd, err_w.fd, file.fd); !started) return err(started.error());
     out_w.reset();
@@ -140,7 +141,7 @@ class HelperRun {
     const int rc = ::posix_spawn(&pid_, program.c_str(), &actions, &attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
-    if (rc != 0) return err("the transfer helper could not be started: " + std::string(std::strerror(rc)));
+    if (rc != 0) return err("the transfer helper could not be started: " + errno_text(rc));
     return {};
   }
 
@@ -153,7 +154,7 @@ class HelperRun {
     while (open > 0) {
       if (req_.stop.stop_requested()) return err(kStreamStopped);
       const int ready = ::poll(fds, 2, kStopPollMs);
-      if (ready < 0 && errno != EINTR) return err(std::strerror(errno));
+      if (ready < 0 && errno != EINTR) return err(errno_text(errno));
       if (ready <= 0) continue;
       for (int i = 0; i < 2; ++i) {
         if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;

@@ -72,7 +72,7 @@ std::string sayfa_betigi(const std::optional<std::string>& gozlem) {
 }
 
 UyapBetikleri uyap_baslangic_betikleri(std::string_view token) {
-  const char* deger = std::getenv(kGozlemDegiskeni);
+  const char* deger = std::getenv(kGozlemDegiskeni);  // NOLINT(concurrency-mt-unsafe): the shell changes its environment only at its start, before any thread
   const auto gozlem = deger != nullptr ? std::optional<std::string>(deger) : std::nullopt;
   return {sayfa_betigi(gozlem), yapilandirma_satiri(agent_port(), token, gozlem_acik(gozlem)) + okuyucu_betigi()};
 }

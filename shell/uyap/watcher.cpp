@@ -83,7 +83,7 @@ void pencereyi_ac(AppHandle& app, std::stop_token stop, const UyapIstegi& istek)
   if (!made) return;
   if (!*made) {
     const std::string line = kAcilamadi + made->error() + "\n";
-    std::fputs(line.c_str(), stderr);
+    (void)std::fputs(line.c_str(), stderr);
     return;
   }
   pencere_bildir(app, stop, istek.pair_token, true);

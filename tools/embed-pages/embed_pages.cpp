@@ -18,7 +18,7 @@ std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::cerr << "embed_pages: cannot read " << path << "\n";
-    std::exit(1);
+    std::exit(1);  // NOLINT(concurrency-mt-unsafe): a build tool with one thread
   }
   std::stringstream buf;
   buf << in.rdbuf();
@@ -32,7 +32,7 @@ std::string brotli(const std::string& data) {
                              reinterpret_cast<const uint8_t*>(data.data()), &size,
                              reinterpret_cast<uint8_t*>(out.data()))) {
     std::cerr << "embed_pages: brotli failed\n";
-    std::exit(1);
+    std::exit(1);  // NOLINT(concurrency-mt-unsafe): a build tool with one thread
   }
   out.resize(size);
   return out;

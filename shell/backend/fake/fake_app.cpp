@@ -144,7 +144,7 @@ int FakeApp::run(const WindowDesc& main_window) {
   if (auto made = create_window(main_window); !made) return 101;
   if (setup_hook_) {
     if (auto setup = setup_hook_(); !setup) {
-      fprintf(stderr, "Failed to setup app: %s\n", setup.error().c_str());
+      (void)fprintf(stderr, "Failed to setup app: %s\n", setup.error().c_str());
       return 101;
     }
   }

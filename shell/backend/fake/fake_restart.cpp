@@ -1,4 +1,5 @@
 #include "backend/fake/fake_restart.h"
+#include "runtime/errno_text.h"
 
 #include <unistd.h>
 
@@ -24,13 +25,14 @@ std::vector<std::string> kendi_argumanlari() {
 std::vector<std::string> kendini_yeniden_calistir(const std::filesystem::path& program, std::vector<std::string> args) {
   if (args.empty()) args.push_back(program.string());
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   return exec_with_fallback([&] {
-    std::fflush(nullptr);
+    (void)std::fflush(nullptr);
     ::execv(program.c_str(), argv.data());
-    const std::string error = std::strerror(errno);
-    std::fprintf(stderr, "[lunvar] yeniden başlatılamadı: %s\n", error.c_str());
+    std::string error = errno_text(errno);
+    (void)std::fprintf(stderr, "[lunvar] yeniden başlatılamadı: %s\n", error.c_str());
     return error;
   });
 }

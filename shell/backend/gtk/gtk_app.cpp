@@ -1,4 +1,5 @@
 #include "backend/gtk/gtk_app.h"
+#include "runtime/errno_text.h"
 
 #include <glib-unix.h>
 #include <unistd.h>
@@ -353,7 +354,7 @@ void GtkApp::spawn_task(std::function<void(std::stop_token)> fn) {
   auto board = board_;
   tasks_.push_back(Task{std::jthread([fn = std::move(fn), done, board](std::stop_token stop) {
                           fn(stop);
-                          std::lock_guard lock(board->mu);
+                          std::lock_guard done_lock(board->mu);
                           done->store(true);
                           board->cv.notify_all();
                         }),
@@ -421,14 +422,15 @@ void GtkApp::restart_process() {
   std::vector<std::string> args = own_arguments();
   if (args.empty()) args.push_back(exe->string());
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   // Descriptors of the old image (the instance lock included) are close-on-exec. Should the program not
   // start (an update put an unstartable one in place), the fallback puts the previous one back first.
   exec_with_fallback([&] {
-    std::fflush(nullptr);
+    (void)std::fflush(nullptr);
     ::execv(exe->c_str(), argv.data());
-    std::string error = std::strerror(errno);
+    std::string error = errno_text(errno);
     gunluk("[lunvar] yeniden başlatılamadı: " + error);
     return error;
   });
@@ -448,7 +450,7 @@ int GtkApp::run(const WindowDesc& main_window) {
     observe("step", {{"step", step}, {"at_ns", at_ns}});
   });
   if (auto made = create_window_here(desc); !made) {
-    std::fprintf(stderr, "%s başlatılamadı: %s\n", std::string(config::kProductName).c_str(), made.error().c_str());
+    (void)std::fprintf(stderr, "%s başlatılamadı: %s\n", std::string(config::kProductName).c_str(), made.error().c_str());
     return kFatalStatus;
   }
   // A polite stop from the session or a terminal is an exit request like any other: the cores are stopped.
@@ -475,7 +477,7 @@ int GtkApp::run(const WindowDesc& main_window) {
       if (setup) return;
       // A fatal error: the loop ends with status 101.
       post_to_main([this, why = setup.error()] {
-        std::fprintf(stderr, "Failed to setup app: %s\n", why.c_str());
+        (void)std::fprintf(stderr, "Failed to setup app: %s\n", why.c_str());
         if (exiting_) return;
         exiting_ = true;
         exit_code_ = kFatalStatus;
@@ -501,7 +503,7 @@ int GtkApp::run(const WindowDesc& main_window) {
   if (restart_.load()) restart_process();
   if (!tasks_ended) {
     // A task still runs: leave without running destructors under its feet.
-    std::fflush(nullptr);
+    (void)std::fflush(nullptr);
     std::_Exit(exit_code_);
   }
   return exit_code_;

@@ -366,10 +366,10 @@ void start(GtkApp& app) {
   app.set_observer([hook](const std::string& what, const Json& detail) { hook->record(what, detail); });
   hook->record("hook-started", Json::object());
   if (!hook->listen()) {
-    std::fprintf(stderr, "[lunvar] test kancası dinleyemedi: %s\n", path->c_str());
+    (void)std::fprintf(stderr, "[lunvar] test kancası dinleyemedi: %s\n", path->c_str());
     return;
   }
-  std::fprintf(stderr, "[lunvar] test kancası açık: %s\n", path->c_str());
+  (void)std::fprintf(stderr, "[lunvar] test kancası açık: %s\n", path->c_str());
   g_hook = hook;
 }
 

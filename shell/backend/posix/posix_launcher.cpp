@@ -1,4 +1,5 @@
 #include "backend/posix/posix_launcher.h"
+#include "runtime/errno_text.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,7 +26,7 @@ namespace {
 constexpr size_t kEnUzunSatir = 64 * 1024;  // a longer run without a line feed is handed on in pieces
 constexpr int kYedekYoklama = 250;          // ms; only where the kernel offers no process descriptor
 
-std::string sistem_hatasi(int e) { return std::strerror(e); }
+std::string sistem_hatasi(int e) { return errno_text(e); }
 
 void kapat(int& fd) {
   if (fd >= 0) ::close(fd);

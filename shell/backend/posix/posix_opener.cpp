@@ -1,4 +1,5 @@
 #include "backend/posix/posix_opener.h"
+#include "runtime/errno_text.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -62,7 +63,7 @@ Result<pid_t> start_opener(const std::string& program, const std::string& url) {
   const int rc = ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
-  if (rc != 0) return err(program + ": " + std::strerror(rc));
+  if (rc != 0) return err(program + ": " + errno_text(rc));
   reap_in_background(pid);
   return pid;
 }

@@ -1,4 +1,5 @@
 #include "backend/posix/posix_paths.h"
+#include "runtime/errno_text.h"
 
 #include <unistd.h>
 
@@ -42,7 +43,7 @@ Result<std::filesystem::path> own_executable() {
   std::string buf(size + 1, '\0');
   if (_NSGetExecutablePath(buf.data(), &size) != 0) return err("çalıştırılabilir dosya yolu alınamadı");
   char real[PATH_MAX];
-  if (::realpath(buf.c_str(), real) == nullptr) return err(std::strerror(errno));
+  if (::realpath(buf.c_str(), real) == nullptr) return err(errno_text(errno));
   return std::filesystem::path(real);
 }
 #else

@@ -229,7 +229,7 @@ TEST(KopyalaOzyineli, RefusesLinksInsteadOfFollowingThem) {
     EXPECT_EQ(dosya_oku(outside / "secret.txt"), "secret");  // never overwritten
     EXPECT_FALSE(fs::exists(dst / "secret.txt"));
     EXPECT_FALSE(fs::exists(dst / "sub" / "secret.txt"));
-    if (!fs::is_symlink(fs::symlink_status(dst / "model.bin"))) EXPECT_FALSE(fs::exists(dst / "model.bin"));
+    if (!fs::is_symlink(fs::symlink_status(dst / "model.bin"))) { EXPECT_FALSE(fs::exists(dst / "model.bin")); }
   }
 }
 

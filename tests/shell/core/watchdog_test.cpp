@@ -145,7 +145,7 @@ TEST_F(Watchdog, ABusyPortIsReportedOncePerCycleWithoutAKillOrALaunch) {
     EXPECT_EQ(cap.lines().size(), static_cast<size_t>(c.lines)) << c.name;  // nothing else, every cycle 15 s
     EXPECT_EQ(nobetci->sayac(), 5u) << c.name;
     EXPECT_EQ(launcher.spawns().size(), spawned) << c.name;
-    if (held) EXPECT_FALSE(launcher.children().back()->killed()) << c.name;
+    if (held) { EXPECT_FALSE(launcher.children().back()->killed()) << c.name; }
     for (const auto& m : log.messages()) EXPECT_EQ(m.find("dolu"), std::string::npos) << "log only: " << m;
     ++cycle_base;
   }

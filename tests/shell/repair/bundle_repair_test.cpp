@@ -164,7 +164,7 @@ TEST_F(BundleRepair, EachSituationLogsRepairsAndNotesAsItShould) {
     EXPECT_EQ(mac_not(), c.note);
     EXPECT_EQ(cekirdek_tani(app)["not"], c.note);  // what the page shows when the core stays silent
     EXPECT_EQ(cagrilar(), doldur_hepsi(c.calls, b));
-    if (c.son_mod) EXPECT_EQ(fs::status(b.cekirdek).permissions(), *c.son_mod);
+    if (c.son_mod) { EXPECT_EQ(fs::status(b.cekirdek).permissions(), *c.son_mod); }
   }
 }
 

@@ -193,12 +193,12 @@ TEST_F(Crash, KillAtEachStepLeavesACompleteTreeThatStarts) {
     const TemizlikSonucu t = eski_kurulumlari_temizle(*yer);
     EXPECT_TRUE(t.hatalar.empty()) << r.step << ": " << ::testing::PrintToString(t.hatalar);
     EXPECT_EQ(t.kanit_bekleniyor, r.expect_new) << r.step;
-    if (r.expect_new) EXPECT_TRUE(kanitlandi(*yer).empty()) << r.step;
+    if (r.expect_new) { EXPECT_TRUE(kanitlandi(*yer).empty()) << r.step; }
     std::vector<std::string> beside;
     for (const auto& e : fs::directory_iterator(installation.parent_path())) beside.push_back(e.path().filename());
     EXPECT_EQ(beside, std::vector<std::string>{"lunvar"}) << r.step;
     // The archive was unlinked as soon as it was created.
-    if (fs::exists(data)) EXPECT_TRUE(fs::is_empty(data)) << r.step;
+    if (fs::exists(data)) { EXPECT_TRUE(fs::is_empty(data)) << r.step; }
   }
 }
 

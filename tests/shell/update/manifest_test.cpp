@@ -72,7 +72,7 @@ TEST(Manifest, PublicationTimes) {
     j["pub_date"] = r.pub_date;
     auto m = manifest_coz(j.dump(), "linux-x86_64");
     EXPECT_EQ(m.ok(), r.accepted) << r.pub_date.substr(0, 40);
-    if (m.ok()) EXPECT_EQ(m->pub_date, r.pub_date);
+    if (m.ok()) { EXPECT_EQ(m->pub_date, r.pub_date); }
   }
 }
 

@@ -104,11 +104,11 @@ TEST_F(Rollback, ANewVersionThatNeverProvedItselfIsRolledBackAtTheNextStart) {
     if (r.restarted) yeni_surum_baslatiliyor(yer);
     // The new version's start: its clean-up keeps the old tree until the proof.
     EXPECT_TRUE(eski_kurulumlari_temizle(yer).kanit_bekleniyor) << r.name;
-    if (r.proved) EXPECT_TRUE(kanitlandi(yer).empty()) << r.name;
+    if (r.proved) { EXPECT_TRUE(kanitlandi(yer).empty()) << r.name; }
     for (const bool back : r.rolled_back) {
       const auto line = kanitlanmamis_guncellemeyi_geri_al(yer);
       EXPECT_EQ(line.has_value(), back) << r.name;
-      if (line) EXPECT_NE(line->find("1.2.176"), std::string::npos) << *line;
+      if (line) { EXPECT_NE(line->find("1.2.176"), std::string::npos) << *line; }
     }
     const bool rolled_back = r.rolled_back.back();
     EXPECT_EQ(testing::tree_listing(installation).at("resources/surum.txt"), rolled_back ? "eski" : "yeni") << r.name;
@@ -116,7 +116,7 @@ TEST_F(Rollback, ANewVersionThatNeverProvedItselfIsRolledBackAtTheNextStart) {
       EXPECT_EQ(eski_kurulumlari_temizle(yer).geri_alinan_surumler, std::vector<std::string>{"1.2.176"}) << r.name;
       EXPECT_TRUE(leftovers().empty()) << r.name << ": " << ::testing::PrintToString(leftovers());
     }
-    if (r.proved) EXPECT_TRUE(leftovers().empty()) << r.name;
+    if (r.proved) { EXPECT_TRUE(leftovers().empty()) << r.name; }
   }
 }
 
@@ -158,7 +158,7 @@ TEST(RestartFallback, RunsOnlyOnFailureAndOnlyOnce) {
     EXPECT_EQ(attempts, c.expected_attempts) << c.name;
     EXPECT_EQ(calls, c.expected_calls) << c.name;
     EXPECT_EQ(errors.size(), static_cast<size_t>(c.expected_attempts)) << c.name;
-    if (c.set) EXPECT_EQ(seen_error, "hata 1") << c.name;
+    if (c.set) { EXPECT_EQ(seen_error, "hata 1") << c.name; }
     // The fallback is used up: a later restart does not run it again.
     attempts = 0;
     exec_with_fallback([&] { return "hata " + std::to_string(++attempts); });

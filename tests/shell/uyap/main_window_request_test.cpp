@@ -44,14 +44,14 @@ TEST_P(MainWindowRequest, FollowsTheReply) {
   h.core.set_health(c.health);
   h.start();
   h.poll();
-  if (c.ack) ASSERT_TRUE(h.core.wait_for_posts(kAckPath, 1));
+  if (c.ack) { ASSERT_TRUE(h.core.wait_for_posts(kAckPath, 1)); }
   h.settle();  // the acknowledgement is a task of its own: let it finish (or prove it never started)
 
   if (c.main_exists) {
     auto main = h.app.window("main");
     ASSERT_TRUE(main);
     EXPECT_EQ(main->visible && !main->minimized && main->focused, c.brought_forward);
-    if (!c.brought_forward) EXPECT_TRUE(!main->visible && main->minimized && !main->focused);
+    if (!c.brought_forward) { EXPECT_TRUE(!main->visible && main->minimized && !main->focused); }
   }
   auto acks = h.core.posts_to(kAckPath);
   ASSERT_EQ(acks.size(), c.ack ? 1u : 0u);
@@ -63,7 +63,7 @@ TEST_P(MainWindowRequest, FollowsTheReply) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, MainWindowRequest, ::testing::ValuesIn(kForward),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(MainWindowRequestRepeat, IsAcknowledgedOnEveryPollWhileTheCoreKeepsIt) {
   WatcherHarness h;

@@ -51,7 +51,7 @@ TEST_P(ObserverSwitch, ChoosesThePageScripts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ObserverSwitch, ::testing::ValuesIn(kObserver),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(ObserverSwitchTiming, IsReadEachTimeAWindowIsBuilt) {
   WatcherHarness h("1");
@@ -141,7 +141,7 @@ TEST_P(TokenLiteral, RunsInAJavaScriptEngineAndKeepsTheToken) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tokens, TokenLiteral, ::testing::ValuesIn(kTokens),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(TokenLiteralJson, IsStillAJsonStringOfTheSameValue) {
   for (const auto& c : kTokens) {

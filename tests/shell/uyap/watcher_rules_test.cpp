@@ -73,7 +73,7 @@ TEST_P(WatcherRule, OnePollFollowsTheReply) {
 
   auto window = h.app.window("uyap");
   ASSERT_EQ(window.has_value(), c.address_after.has_value());
-  if (window) EXPECT_EQ(window->desc.url, *c.address_after);
+  if (window) { EXPECT_EQ(window->desc.url, *c.address_after); }
   // The notice is awaited inside the poll: it has arrived by the time the watcher sleeps again.
   std::vector<bool> notices;
   for (const auto& post : h.core.posts_to(kNoticePath)) {
@@ -88,7 +88,7 @@ TEST_P(WatcherRule, OnePollFollowsTheReply) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, WatcherRule, ::testing::ValuesIn(kRules),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(WatcherWindow, IsBuiltAsTheUyapPortalWindow) {
   WatcherHarness h;

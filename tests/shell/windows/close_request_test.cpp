@@ -37,7 +37,7 @@ class CloseRequest : public ::testing::Test {
 };
 
 TEST_F(CloseRequest, EveryWindowButUyapIsHiddenWithItsPageKept) {
-  for (const std::string label : {std::string(config::kMainWindowLabel), std::string("ikinci")}) {
+  for (const std::string& label : {std::string(config::kMainWindowLabel), std::string("ikinci")}) {
     SCOPED_TRACE(label);
     WindowDesc d = config::main_window();
     d.label = label;

@@ -113,7 +113,7 @@ bool utf8_gecerli(std::string_view s) {
 }
 
 std::string masaustu_yolu() {
-  const char* ev = std::getenv("HOME");
+  const char* ev = std::getenv("HOME");  // NOLINT(concurrency-mt-unsafe): nothing in this program changes its environment
   const std::string kok = ev != nullptr && *ev != '\0' ? ev : "/tmp";
   const std::time_t simdi = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm yerel{};

@@ -43,27 +43,27 @@ int bagla(httplib::Server& sunucu, int port) {
 int main(int argc, char** argv) {
   using namespace core_sim;
   // Writes to a client that went away must not end the process.
-  std::signal(SIGPIPE, SIG_IGN);
+  (void)std::signal(SIGPIPE, SIG_IGN);
 
   std::vector<std::string> argumanlar(argv + 1, argv + argc);
   if (argumanlar.size() == 1 && (argumanlar[0] == "--help" || argumanlar[0] == "-h")) {
-    std::fputs(kullanim().c_str(), stdout);
+    (void)std::fputs(kullanim().c_str(), stdout);
     return 0;
   }
   const SecenekSonucu sonuc = secenekleri_oku(argumanlar, [](const char* ad) -> std::optional<std::string> {
-    const char* deger = std::getenv(ad);
+    const char* deger = std::getenv(ad);  // NOLINT(concurrency-mt-unsafe): nothing in this program changes its environment
     return deger != nullptr ? std::optional<std::string>(deger) : std::nullopt;
   });
   if (!sonuc.secenekler) {
     satir_yaz("core-sim: " + sonuc.hata);
-    std::fputs(kullanim().c_str(), stderr);
+    (void)std::fputs(kullanim().c_str(), stderr);
     return kKullanimHatasi;
   }
   const Secenekler& s = *sonuc.secenekler;
 
   // The shell drops the core's standard output; this line lets its tests prove that.
-  std::printf("core-sim: standart çıktı satırı (günlüğe girmemeli)\n");
-  std::fflush(stdout);
+  (void)std::printf("core-sim: standart çıktı satırı (günlüğe girmemeli)\n");
+  (void)std::fflush(stdout);
 
   httplib::Server cekirdek;
   const int port = bagla(cekirdek, s.port);

@@ -19,7 +19,7 @@ constexpr std::string_view kHtml = "text/html; charset=utf-8";
 
 // Where the demo finds the grid library: MRV_SIM_PORTAL_LIB, else the project's npm packages.
 fs::path kutuphane_kok() {
-  if (const char* yol = std::getenv("MRV_SIM_PORTAL_LIB"); yol && *yol) return yol;
+  if (const char* yol = std::getenv("MRV_SIM_PORTAL_LIB"); yol && *yol) return yol;  // NOLINT(concurrency-mt-unsafe): nothing in this program changes its environment
   return CORE_SIM_PORTAL_LIB;
 }
 
@@ -97,7 +97,7 @@ std::string demo_belgesi(std::string_view id) {
     pdf += "xref\n0 " + std::to_string(yerler.size() + 1) + "\n0000000000 65535 f \n";
     for (const auto yer : yerler) {
       char satir[24];
-      std::snprintf(satir, sizeof satir, "%010zu 00000 n \n", yer);
+      (void)std::snprintf(satir, sizeof satir, "%010zu 00000 n \n", yer);
       pdf += satir;
     }
     pdf += "trailer\n<< /Size " + std::to_string(yerler.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +

@@ -24,22 +24,22 @@ constexpr auto kYanitBeklemeSiniri = std::chrono::seconds(2);
 
 void satir_yaz(const std::string& satir) {
   std::lock_guard kilit(g_yazma);
-  std::fwrite(satir.data(), 1, satir.size(), stderr);
-  std::fputc('\n', stderr);
-  std::fflush(stderr);
+  (void)std::fwrite(satir.data(), 1, satir.size(), stderr);
+  (void)std::fputc('\n', stderr);
+  (void)std::fflush(stderr);
 }
 
 void simdi_cik(const CikisIstegi& istek) {
   if (istek.sinyal != 0) {
     satir_yaz("core-sim: sinyal " + std::to_string(istek.sinyal) + " ile sonlanıyor");
-    std::fflush(stdout);
-    std::signal(istek.sinyal, SIG_DFL);
+    (void)std::fflush(stdout);
+    (void)std::signal(istek.sinyal, SIG_DFL);
     std::raise(istek.sinyal);
     // A signal whose default action does not end the process lands here.
     _exit(128 + istek.sinyal);
   }
   satir_yaz("core-sim: çıkış kodu " + std::to_string(istek.kod));
-  std::fflush(stdout);
+  (void)std::fflush(stdout);
   _exit(istek.kod);
 }
 
@@ -63,7 +63,7 @@ void yanit_yazildi() {
 
 void term_yoksay(bool acik) {
   g_term_yoksay = acik;
-  std::signal(SIGTERM, acik ? SIG_IGN : SIG_DFL);
+  (void)std::signal(SIGTERM, acik ? SIG_IGN : SIG_DFL);
 }
 
 bool term_yoksayiliyor() { return g_term_yoksay; }

@@ -87,7 +87,7 @@ int soket_bul(const httplib::Request& req) {
   DIR* dizin = opendir("/proc/self/fd");
   if (dizin == nullptr) return -1;
   int bulunan = -1;
-  while (const dirent* e = readdir(dizin)) {
+  while (const dirent* e = readdir(dizin)) {  // NOLINT(concurrency-mt-unsafe): a stream of this call's own; only a stream shared between threads races
     char* son = nullptr;
     const long fd = std::strtol(e->d_name, &son, 10);
     if (son == e->d_name || *son != '\0' || fd == dirfd(dizin)) continue;

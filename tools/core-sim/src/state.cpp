@@ -43,7 +43,7 @@ std::string rastgele_belirtec() {
   std::string hex;
   char parca[3];
   for (unsigned char b : baytlar) {
-    std::snprintf(parca, sizeof parca, "%02x", b);
+    (void)std::snprintf(parca, sizeof parca, "%02x", b);
     hex += parca;
   }
   return hex;

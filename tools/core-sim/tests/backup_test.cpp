@@ -103,7 +103,7 @@ TEST_F(Yedek, GeriYuklemeBasliklariDenetlenir) {
   for (const auto& d : durumlar) {
     const Yanit y = yukle("/kasa/tam-geri-yukle", d.govde, d.basliklar, d.tur);
     EXPECT_EQ(y.durum, d.durum) << d.ad << ": " << y.govde;
-    if (d.kod != nullptr) EXPECT_EQ(y.j()["detail"]["kod"], d.kod) << d.ad;
+    if (d.kod != nullptr) { EXPECT_EQ(y.j()["detail"]["kod"], d.kod) << d.ad; }
     EXPECT_EQ(sim->saglik()["configured"], false) << d.ad << ": nothing restored";
   }
 }

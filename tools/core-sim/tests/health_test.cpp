@@ -141,7 +141,7 @@ class SenaryoDosyasi : public ::testing::Test {
     return yol;
   }
   void TearDown() override {
-    for (const auto& d : dosyalar) std::remove(d.c_str());
+    for (const auto& d : dosyalar) (void)std::remove(d.c_str());
   }
   std::string yol;
   std::vector<std::string> dosyalar;

@@ -83,7 +83,7 @@ TEST(Askida, BaglantiKabulEdilirYanitGelmez) {
   for (const auto& d : durumlar) {
     auto sim = SimSureci::baslat({.argumanlar = d.argumanlar});
     ASSERT_NE(sim, nullptr) << d.ad;
-    if (!d.denetim.is_null()) ASSERT_EQ(sim->post("/_sim/askida", d.denetim).durum, 200);
+    if (!d.denetim.is_null()) { ASSERT_EQ(sim->post("/_sim/askida", d.denetim).durum, 200); }
     EXPECT_EQ(sim->get("/_sim/durum").j()["askida"], true) << d.ad;
 
     const int s = baglan(sim->port());
@@ -192,7 +192,7 @@ TEST(Cikis, TermYoksayma) {
   for (const auto& d : durumlar) {
     auto sim = SimSureci::baslat({.argumanlar = d.argumanlar});
     ASSERT_NE(sim, nullptr) << d.ad;
-    if (!d.denetim.is_null()) ASSERT_EQ(sim->post("/_sim/term-yoksay", d.denetim).durum, 200) << d.ad;
+    if (!d.denetim.is_null()) { ASSERT_EQ(sim->post("/_sim/term-yoksay", d.denetim).durum, 200) << d.ad; }
     ASSERT_EQ(::kill(sim->pid(), SIGTERM), 0);
     if (d.yoksayar) {
       // A pending SIGTERM would end the process before it could answer this.

@@ -136,8 +136,8 @@ TEST_F(Kayit, HaziryanitSirasiVeKalicisi) {
     const Yanit y = sim->post("/eimza5975/unlock", json{{"pin", "1"}}, h);
     EXPECT_EQ(y.durum, b.durum);
     EXPECT_EQ(sim->saglik()["unlocked"], b.acik);
-    if (y.durum == 403) EXPECT_EQ(y.j()["detail"]["kod"], "PIN_HATALI");
-    if (y.durum == 409) EXPECT_EQ(y.baslik("Content-Type"), "text/html; charset=utf-8");
+    if (y.durum == 403) { EXPECT_EQ(y.j()["detail"]["kod"], "PIN_HATALI"); }
+    if (y.durum == 409) { EXPECT_EQ(y.baslik("Content-Type"), "text/html; charset=utf-8"); }
   }
 
   // Removing the answer brings back the built-in one, which wants a PIN.

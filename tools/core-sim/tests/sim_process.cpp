@@ -141,8 +141,8 @@ SimSureci::~SimSureci() {
     ::waitpid(pid_, &st, 0);
   }
   if (!dizin_.empty()) {
-    std::remove((dizin_ + "/stdout").c_str());
-    std::remove((dizin_ + "/stderr").c_str());
+    (void)std::remove((dizin_ + "/stdout").c_str());
+    (void)std::remove((dizin_ + "/stderr").c_str());
     ::rmdir(dizin_.c_str());
   }
 }

@@ -59,7 +59,7 @@ TEST_F(Kasa, AcmaKilitlemeSirasi) {
   for (const auto& a : adimlar) {
     const Yanit y = sim->post(a.yol, a.govde, a.basliklar);
     EXPECT_EQ(y.durum, a.durum) << a.yol << " " << a.govde.dump();
-    if (y.durum != 200) EXPECT_TRUE(y.j()["detail"].is_string()) << a.yol;
+    if (y.durum != 200) { EXPECT_TRUE(y.j()["detail"].is_string()) << a.yol; }
     EXPECT_EQ(sim->saglik()["unlocked"], a.acik) << a.yol << " " << a.govde.dump();
     const json liste = sim->get("/kasa/profiller").j()["profiller"];
     ASSERT_EQ(liste.size(), 1u);
