@@ -43,7 +43,7 @@ class SetupSequence : public ::testing::Test {
     app->stop_tasks();
     testing_only::gunluk_sifirla();
   }
-  std::vector<std::string> log_messages() { return LogView(tmp.path() / "data" / "gunluk" / "kabuk.log").messages(); }
+  std::vector<std::string> log_messages() { return LogView{tmp.path() / "data" / "gunluk" / "kabuk.log"}.messages(); }
   std::shared_ptr<ChildHandle> slot() {
     std::lock_guard lock(core_process().mu);
     return core_process().handle;
