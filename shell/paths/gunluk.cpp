@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <memory>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 #include "runtime/app_handle.h"
 
@@ -71,7 +73,16 @@ void gunluk(const std::string& mesaj) {
 }
 
 namespace testing_only {
-void gunluk_sifirla() { GUNLUK_YOLU.store(nullptr); }
+void gunluk_sifirla() {
+  // A thread of an earlier test may still hold the old path: it is kept, never freed, like the one a real
+  // run sets once.
+  static std::mutex retired_mu;
+  static std::vector<std::unique_ptr<const std::filesystem::path>> retired;
+  if (const auto* old = GUNLUK_YOLU.exchange(nullptr)) {
+    const std::lock_guard lock(retired_mu);
+    retired.emplace_back(old);
+  }
+}
 }  // namespace testing_only
 
 }  // namespace lunvar
