@@ -44,6 +44,7 @@ void yetim_cekirdegi_temizle(Clock& clock, uint16_t port, std::stop_token stop) 
     if (pid == kendi) continue;
     const std::string comm = program_yolu(pid);
     if (!cekirdek_mi(comm)) {
+      // NOLINTNEXTLINE(performance-inefficient-string-concatenation): one log line per foreign listener
       gunluk("[lunvar] port " + p + " BAŞKA bir programda (pid " + std::to_string(pid) + ", " + comm +
              ") — dokunulmadı.");
       continue;

@@ -74,7 +74,8 @@ void oku(AppHandle& app, const std::shared_ptr<ChildHandle>& handle, OlayKuyrugu
 }
 }  // namespace
 
-void cekirdek_okuyucusu(AppHandle& app, std::shared_ptr<ChildHandle> handle, std::shared_ptr<ProcessEvents> events) {
+void cekirdek_okuyucusu(AppHandle& app, const std::shared_ptr<ChildHandle>& handle,
+                        const std::shared_ptr<ProcessEvents>& events) {
   auto kuyruk = std::make_shared<OlayKuyrugu>();
   std::thread([events, kuyruk] {
     while (auto e = events->next()) kuyruk->ekle(std::move(*e));

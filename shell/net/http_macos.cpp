@@ -71,7 +71,10 @@ Result<HttpResponse> http_istek(const HttpRequest& req) {
   curl_slist* headers = nullptr;
   for (const auto& [k, v] : req.headers) {
     // "Name;" is curl's way of sending a header with an empty value.
-    headers = curl_slist_append(headers, (v.empty() ? k + ";" : k + ": " + v).c_str());
+    std::string satir = k;
+    satir += v.empty() ? ";" : ": ";
+    satir += v;
+    headers = curl_slist_append(headers, satir.c_str());
   }
   curl_easy_setopt(curl, CURLOPT_URL, req.url.c_str());
   curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, req.method.c_str());

@@ -91,7 +91,7 @@ std::string guvenli_ad(const std::string& ad) {
 }
 
 std::string profil_veri_dizini(const std::string& ad) {
-  const std::string kok = dirs_kok().string();
+  std::string kok = dirs_kok().string();
   if (ad == kVarsayilanProfil) return kok;
   return kok + "-" + guvenli_ad(ad);
 }

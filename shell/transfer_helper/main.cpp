@@ -27,7 +27,7 @@ using lunvar::AkisYaniti;
 using lunvar::Status;
 
 int usage() {
-  std::fprintf(stderr, "usage: morvena-lunvar-aktarim [%s] <address>\n", lunvar::kAktarimDosyaSecenegi);
+  (void)std::fprintf(stderr, "usage: morvena-lunvar-aktarim [%s] <address>\n", lunvar::kAktarimDosyaSecenegi);
   return 2;
 }
 
@@ -40,13 +40,13 @@ int main(int argc, char** argv) {
 #ifdef __linux__
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
 #endif
-  std::signal(SIGPIPE, SIG_IGN);
+  (void)std::signal(SIGPIPE, SIG_IGN);  // cannot fail for a valid signal number
   const bool to_file = argc == 3 && std::strcmp(argv[1], lunvar::kAktarimDosyaSecenegi) == 0;
   if (argc != 2 && !to_file) return usage();
   AkisIstegi req;
   req.url = argv[argc - 1];
   if (!lunvar::guncelleme_adresi_kabul(req.url)) {
-    std::fprintf(stderr, "the address is not https\n");
+    (void)std::fprintf(stderr, "the address is not https\n");
     return 1;
   }
   req.on_headers = [](const AkisYaniti& r) { return say(lunvar::aktarim_bas_satiri(r)); };
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   }
   auto got = lunvar::akis_get_surecte(req);
   if (!got) {
-    std::fprintf(stderr, "%s\n", got.error().c_str());
+    (void)std::fprintf(stderr, "%s\n", got.error().c_str());
     return 1;
   }
   return 0;

@@ -125,11 +125,13 @@ Result<Json> framework_command(GtkApp& app, WebWindow& w, const std::string& nam
     w.listeners[handler->get<int64_t>()] = event->get<std::string>();
     return *handler;
   }
-  // event|unlisten
-  auto id = a.find("eventId");
-  if (id == a.end() || !id->is_number_integer()) return err("invalid args `eventId` for command `" + name + "`");
-  w.listeners.erase(id->get<int64_t>());
-  return Json(nullptr);
+  if (name == kEventUnlisten) {
+    auto id = a.find("eventId");
+    if (id == a.end() || !id->is_number_integer()) return err("invalid args `eventId` for command `" + name + "`");
+    w.listeners.erase(id->get<int64_t>());
+    return Json(nullptr);
+  }
+  return err("unknown framework command `" + name + "`");
 }
 }  // namespace
 

@@ -219,7 +219,8 @@ gboolean GtkApp::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTermi
 }
 
 void GtkApp::forget_window(const std::string& label) {
-  const std::string gone = label;  // `label` may live in the window that the erase frees
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): `label` may live in the window the erase frees
+  const std::string gone = label;
   if (windows_.erase(gone) > 0) observe("destroyed", {{"label", gone}});
 }
 

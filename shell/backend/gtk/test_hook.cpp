@@ -219,7 +219,7 @@ class Hook {
     }
     if (op == "eval") return eval(*w, req, std::move(done));
     if (op == "snapshot") return snapshot(*w, req.value("path", ""), std::move(done));
-    if (op == "screen_grab") return screen_grab(*w, req.value("path", ""), std::move(done));
+    if (op == "screen_grab") return screen_grab(*w, req.value("path", ""), done);
     done(failure("bilinmeyen işlem: " + op));
   }
 
@@ -328,7 +328,7 @@ class Hook {
   }
 
   // The window as it is on the screen (decorations excluded): what the X server shows.
-  void screen_grab(WebWindow& w, const std::string& path, Done done) {
+  void screen_grab(WebWindow& w, const std::string& path, const Done& done) {
     GdkWindow* gdk = gtk_widget_get_window(w.toplevel);
     if (gdk == nullptr || !gtk_widget_get_mapped(w.toplevel)) return done(failure("pencere ekranda değil"));
     GdkPixbuf* pixels =

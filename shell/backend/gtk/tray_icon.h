@@ -12,7 +12,7 @@
 #include "runtime/result.h"
 #include "runtime/tray.h"
 
-typedef struct _AppIndicator AppIndicator;
+typedef struct _AppIndicator AppIndicator;  // NOLINT(bugprone-reserved-identifier): the library's own tag
 
 namespace lunvar::gtk {
 

@@ -231,7 +231,12 @@ std::vector<std::string> ortam_kur(const std::map<std::string, std::string>& ekl
     if (eq != std::string_view::npos && ekler.contains(std::string(kv.substr(0, eq)))) continue;
     ortam.emplace_back(kv);
   }
-  for (const auto& [k, v] : ekler) ortam.push_back(k + "=" + v);
+  for (const auto& [k, v] : ekler) {
+    std::string kv = k;
+    kv += '=';
+    kv += v;
+    ortam.push_back(std::move(kv));
+  }
   return ortam;
 }
 
@@ -284,11 +289,13 @@ class PosixLauncher final : public Launcher {
 
     std::vector<std::string> ortam = ortam_kur(wanted.env);
     std::vector<char*> envp;
+    envp.reserve(ortam.size() + 1);
     for (auto& kv : ortam) envp.push_back(kv.data());
     envp.push_back(nullptr);
     std::vector<std::string> args{wanted.program};
     args.insert(args.end(), wanted.args.begin(), wanted.args.end());
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 

@@ -119,7 +119,7 @@ std::string masaustu_yolu() {
   std::tm yerel{};
   localtime_r(&simdi, &yerel);
   char damga[32];
-  std::strftime(damga, sizeof damga, "%Y%m%d-%H%M%S", &yerel);
+  (void)std::strftime(damga, sizeof damga, "%Y%m%d-%H%M%S", &yerel);  // 15 characters always fit
   return kok + "/Desktop/" + kDosyaOnEki + damga + kDosyaUzantisi;
 }
 

@@ -37,7 +37,7 @@ std::string dize(const json& o, const char* anahtar) {
 void saglik(SimDurumu& d, const httplib::Request&, httplib::Response& res) {
   const SaglikYaniti y = d.saglik_yaniti();
   res.status = y.durum;
-  res.set_content(y.govde, y.icerik_turu.c_str());
+  res.set_content(y.govde, y.icerik_turu);
 }
 
 void uyap_kapat(SimDurumu& d, const httplib::Request&, httplib::Response& res) {

@@ -139,7 +139,7 @@ void portal_kur(httplib::Server& sunucu) {
       return;
     }
     res.set_header("Content-Disposition", "inline; filename=\"" + req.get_param_value("id") + ".pdf\"");
-    res.set_content(std::move(belge), "application/pdf");
+    res.set_content(belge, "application/pdf");
   });
   sunucu.Get(R"(/lib/.*)", [](const httplib::Request& req, httplib::Response& res) {
     const auto dosya = kutuphane_dosyasi(req.path);
@@ -152,7 +152,7 @@ void portal_kur(httplib::Server& sunucu) {
     }
     std::string govde((std::istreambuf_iterator<char>(girdi)), std::istreambuf_iterator<char>());
     res.set_header("Cache-Control", "max-age=3600");
-    res.set_content(std::move(govde), std::string(icerik_turu(*dosya)));
+    res.set_content(govde, std::string(icerik_turu(*dosya)));
   });
   sunucu.set_error_handler([](const httplib::Request&, httplib::Response& res) {
     res.set_content("<!doctype html><title>Bulunamadı</title><p>Sayfa bulunamadı.</p>", std::string(kHtml));

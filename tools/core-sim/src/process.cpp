@@ -34,7 +34,7 @@ void simdi_cik(const CikisIstegi& istek) {
     satir_yaz("core-sim: sinyal " + std::to_string(istek.sinyal) + " ile sonlanıyor");
     (void)std::fflush(stdout);
     (void)std::signal(istek.sinyal, SIG_DFL);
-    std::raise(istek.sinyal);
+    (void)std::raise(istek.sinyal);
     // A signal whose default action does not end the process lands here.
     _exit(128 + istek.sinyal);
   }

@@ -187,7 +187,7 @@ void istegi_yanitla(SimDurumu& d, const httplib::Request& req, httplib::Response
   const std::string yontem = req.method == "HEAD" ? "GET" : req.method;
   if (auto hazir = d.hazir_yanit_al(yontem, req.path)) {
     res.status = hazir->durum;
-    res.set_content(hazir->govde, hazir->icerik_turu.c_str());
+    res.set_content(hazir->govde, hazir->icerik_turu);
     return;
   }
   if (!yerlesik_yanit(d, req, res)) hata_yanit(res, 404, "Bulunamadı: " + req.path);
@@ -252,7 +252,7 @@ void yollari_kur(httplib::Server& sunucu, SimDurumu& durum) {
     t_isleyici_gordu = false;
     yanit_yazildi();
   });
-  sunucu.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+  sunucu.set_exception_handler([](const httplib::Request&, httplib::Response& res, const std::exception_ptr&) {
     hata_yanit(res, 500, "core-sim iç hatası");
   });
 }

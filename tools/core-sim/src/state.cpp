@@ -106,7 +106,8 @@ void SimDurumu::saglik_yanitini_ayarla(int durum, std::optional<std::string> ham
     return;
   }
   // An empty content type marks "status only, the JSON document stays the body".
-  saglik_ozel_ = SaglikYaniti{durum, ham.value_or(""), ham ? std::move(icerik_turu) : std::string{}};
+  const bool govdeli = ham.has_value();
+  saglik_ozel_ = SaglikYaniti{durum, std::move(ham).value_or(""), govdeli ? std::move(icerik_turu) : std::string{}};
 }
 
 std::string SimDurumu::pair_belirteci() const {

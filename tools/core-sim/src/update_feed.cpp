@@ -60,7 +60,7 @@ std::string simdi_rfc3339() {
   std::tm utc{};
   ::gmtime_r(&t, &utc);
   char metin[32];
-  std::strftime(metin, sizeof metin, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  (void)std::strftime(metin, sizeof metin, "%Y-%m-%dT%H:%M:%SZ", &utc);  // 20 characters always fit
   return metin;
 }
 

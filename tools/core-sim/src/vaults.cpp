@@ -36,7 +36,7 @@ struct Model {
 std::mutex g_kilit;
 std::optional<Model> g_model;
 
-std::string seri_norm(std::string s) {
+std::string seri_norm(const std::string& s) {
   std::string t;
   for (char c : s) {
     if (std::isxdigit(static_cast<unsigned char>(c))) t += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -22,7 +22,7 @@ class Yedek : public ::testing::Test {
               const std::string& tur = "application/octet-stream") const {
     h.emplace("X-MRV-Pair", pair);
     httplib::Client c("127.0.0.1", sim->port());
-    auto r = c.Post(hedef.c_str(), h, govde, tur.c_str());
+    auto r = c.Post(hedef, h, govde, tur);
     Yanit y;
     if (r) {
       y.durum = r->status;

@@ -73,11 +73,12 @@ int bos_port() {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
   socklen_t n = sizeof a;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-  ::close(s);
-  return ntohs(a.sin_port);
+  // 0 when no free port was found: the test's requests then fail instead of going to a stranger's port.
+  const bool bulundu = s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                       ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) == 0;
+  if (s >= 0) ::close(s);
+  return bulundu ? ntohs(a.sin_port) : 0;
 }
 
 std::unique_ptr<SimSureci> SimSureci::baslat(Ayar ayar) {
@@ -94,14 +95,21 @@ std::unique_ptr<SimSureci> SimSureci::baslat(Ayar ayar) {
     ortam.push_back("MRV_AGENT_PORT=" + std::to_string(s->port_));
     // Parallel tests must not compete for the default portal port.
     ortam.push_back("MRV_SIM_PORTAL_PORT=yok");
-    for (const auto& [ad, deger] : ayar.ortam) ortam.push_back(ad + "=" + deger);
+    for (const auto& [ad, deger] : ayar.ortam) {
+      std::string satir = ad;
+      satir += '=';
+      satir += deger;
+      ortam.push_back(std::move(satir));
+    }
     std::vector<char*> envp;
+    envp.reserve(ortam.size() + 1);
     for (auto& e : ortam) envp.push_back(e.data());
     envp.push_back(nullptr);
 
     std::vector<std::string> argv_s = {CORE_SIM_BIN};
     argv_s.insert(argv_s.end(), ayar.argumanlar.begin(), ayar.argumanlar.end());
     std::vector<char*> argv;
+    argv.reserve(argv_s.size() + 1);
     for (auto& a : argv_s) argv.push_back(a.data());
     argv.push_back(nullptr);
 
@@ -149,18 +157,18 @@ SimSureci::~SimSureci() {
 
 Yanit SimSureci::get(const std::string& yol, const httplib::Headers& basliklar) const {
   auto c = istemci(port_);
-  return cevir(c.Get(yol.c_str(), basliklar));
+  return cevir(c.Get(yol, basliklar));
 }
 
 Yanit SimSureci::post(const std::string& yol, const std::string& govde,
                       const httplib::Headers& basliklar) const {
   auto c = istemci(port_);
-  return cevir(c.Post(yol.c_str(), basliklar, govde, "application/json"));
+  return cevir(c.Post(yol, basliklar, govde, "application/json"));
 }
 
 Yanit SimSureci::options(const std::string& yol, const httplib::Headers& basliklar) const {
   auto c = istemci(port_);
-  return cevir(c.Options(yol.c_str(), basliklar));
+  return cevir(c.Options(yol, basliklar));
 }
 
 json SimSureci::kayitlar(const std::string& yol) const {
