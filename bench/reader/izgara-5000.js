@@ -37,7 +37,7 @@ const HEDEF_MS = 5000;
     //    the grid draws, and the other kinds are read. Page-world listeners take the times of the steps on
     //    the page's clock; the arrival at the core is on the wall clock of both. Run SENKRON_TEKRAR times,
     //    each in a fresh page; the first also waits for the job's report.
-    const adimlar = { toplam: [], istek: [], yukleme: [], devir: [], denetim: [], gonderim: [] };
+    const adimlar = { toplam: [], istek: [], yukleme: [], devir: [], denetim: [], gonderim: [], varis: [], govde: [] };
     for (let tur = 0; tur < SENKRON_TEKRAR; tur++) {
       const { context, page } = await sayfa();
       await page.goto(portal.url(`/dx-portal.html?n=${SATIR}`));
@@ -68,6 +68,8 @@ const HEDEF_MS = 5000;
         adimlar.devir.push(iz.cevap - iz.yuklendi);
         adimlar.denetim.push(iz.okuyucu - iz.cevap);
         adimlar.gonderim.push(toplam - (iz.okuyucu - iz.dugme));
+        adimlar.varis.push(veri.gelis - iz.dugmeSaat - (iz.okuyucu - iz.dugme));
+        adimlar.govde.push(veri.zaman - veri.gelis);
       }
       if (tur === 0) {
         const is = await core.bekle((k) => buTur(k) && k.yol === '/uyap/is-sonuc', { sure: 180000 });
@@ -86,6 +88,8 @@ const HEDEF_MS = 5000;
       console.log(`  devir (sayfa parçası okur, JSON): ${ozet(adimlar.devir)}`);
       console.log(`  okuyucunun denetimi ve gönderimin başlaması: ${ozet(adimlar.denetim)}`);
       console.log(`  çekirdeğe gönderim: ${ozet(adimlar.gonderim)}`);
+      console.log(`    isteğin çekirdeğe varışı (ön izin sorusu dahil): ${ozet(adimlar.varis)}`);
+      console.log(`    gövdenin aktarımı ve çekirdeğin çözmesi: ${ozet(adimlar.govde)}`);
     }
 
     // 2. Reading and converting alone, on the grid already drawn at "all", through a measuring copy.

@@ -148,6 +148,18 @@ for (const [ad, boz, neden] of BOZUKLAR) {
   });
 }
 
+test('a list of hundreds of rows reaches the core whole: the same JSON body, its type and the token', async () => {
+  const n = 700;
+  await ac(`/dx-portal.html?n=${n}`);
+  const { rapor, veri } = await senkronlaIlerle(ortam.page, ortam.core);
+  assert.equal(dosyalarSonucu(rapor).kaynak, 'izgara');
+  assert.deepEqual(veri.dosyalar.items, beklenenSatirlar(n));
+  const [kayit] = ortam.core.veriler('dosyalar');
+  assert.ok(kayit.bayt > 64 * 1024, `a body of ${kayit.bayt} bytes`);
+  assert.equal(kayit.tip, 'application/json');
+  assert.equal(kayit.jetonDogru, true);
+});
+
 test('without the page part the sync reads the drawing after its time limit', async () => {
   await ac(`/dx-portal.html?n=${SATIR}`, '');
   const { rapor, veri } = await senkronlaIlerle(ortam.page, ortam.core);
