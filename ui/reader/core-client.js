@@ -4,9 +4,9 @@
   // Every call to the core has a time limit; an answer that comes later is ignored, so a hung core can
   // neither hold a job forever nor finish it twice.
   var AJAN_SURESI = 30000;
-  // A text body longer than this goes as a Blob of the same UTF-8 bytes: the browser takes a Blob without
-  // another pass over the text on the calling thread (a list of thousands of rows costs tens of
-  // milliseconds as text, a few as a Blob), and the core receives the very same body.
+  // A text body longer than this goes as a Blob of the same UTF-8 bytes, which the browser takes with far
+  // less work on the calling thread (a list of 5,000 rows: 30–75 ms inside fetch as text, 10–20 ms in all
+  // as a Blob); the core receives the very same body. A request kept alive past the page keeps its text.
   var BLOB_GOVDE_ESIGI = 64 * 1024;
 
   // The request of one call, the token set last so no extra header can replace it. method, govde (text),
