@@ -7,6 +7,7 @@ const { kur, ozet } = require('./ortak.js');
 const SATIR = 5000;
 const TEKRAR = 7;
 const TEMEL_TEKRAR = 3;
+const SENKRON_TEKRAR = 5;
 const HEDEF_MS = 5000;
 
 (async () => {
@@ -33,40 +34,63 @@ const HEDEF_MS = 5000;
 
     // 1. The whole sync through the toolbar button, as the lawyer would press it: page size raised to
     //    "all", the rows taken from the grid's data as soon as it has loaded them, checked and sent; then
-    //    the grid draws, and the other kinds are read. Page-world listeners take the times of the steps.
-    const { context, page } = await sayfa();
-    await page.goto(portal.url(`/dx-portal.html?n=${SATIR}`));
-    await page.waitForSelector('.dx-data-row');
-    // The reader starts a sync only on a trusted click: the driver presses the button; the page notes when.
-    await page.evaluate(() => {
-      const iz = {};
-      window.__iz = iz;
-      window.portal.izgara().getDataSource().on('loadingChanged', (y) => { if (!y && !iz.yuklendi) iz.yuklendi = Date.now(); });
-      window.addEventListener('mrv-izgara-iste', () => { iz.istek = Date.now(); }, true);
-      window.addEventListener('mrv-izgara-veri', () => { iz.cevap = Date.now(); }, true);
-      // Added after the reader's own listener on the document, so it runs once the reader is done.
-      document.addEventListener('mrv-izgara-veri', () => { iz.okuyucu = Date.now(); });
-      window.addEventListener('click', (e) => { if (e.target.id === 'mrv-uyap-btn' && !iz.dugme) iz.dugme = Date.now(); }, true);
-    });
-    await page.click('#mrv-uyap-btn', { noWaitAfter: true });
-    const veri = await core.bekle((k) => k.yol === '/uyap/veri' && k.govde.kind === 'dosyalar', { sure: 180000 });
-    const is = await core.bekle((k) => k.yol === '/uyap/is-sonuc', { sure: 180000 });
-    const iz = await page.evaluate(() => window.__iz);
-    const toplam = veri.zaman - iz.dugme;
-    const kaynak = is.govde.sonuc.turler.find((t) => t.kind === 'dosyalar').kaynak;
-    console.log(`ızgara: ${SATIR} kayıt, okunan ${veri.govde.items.length}, toplam ${veri.govde.sayfalama.toplam}, kaynak ${kaynak}`);
-    console.log(`düğmeden satırların çekirdeğe varışına: ${toplam} ms ` +
-      `(hedef ≤ ${HEDEF_MS} ms ve ≤ 2 × ${temelSure.toFixed(0)} ms = ${(2 * temelSure).toFixed(0)} ms)`);
-    if (iz.istek && iz.cevap) {
-      console.log(`  sayfa boyutunu "Tümü" yapma (düğme → istek): ${iz.istek - iz.dugme} ms`);
-      console.log(`  ızgaranın yüklemesi: ${iz.yuklendi - iz.istek} ms`);
-      console.log(`  devir (sayfa parçası okur, JSON): ${iz.cevap - iz.yuklendi} ms`);
-      console.log(`  okuyucunun denetimi ve gönderimin başlaması: ${iz.okuyucu - iz.cevap} ms`);
-      console.log(`  çekirdeğe gönderim: ${veri.zaman - iz.okuyucu} ms`);
+    //    the grid draws, and the other kinds are read. Page-world listeners take the times of the steps on
+    //    the page's clock; the arrival at the core is on the wall clock of both. Run SENKRON_TEKRAR times,
+    //    each in a fresh page; the first also waits for the job's report.
+    const adimlar = { toplam: [], istek: [], yukleme: [], devir: [], denetim: [], gonderim: [], varis: [], govde: [] };
+    for (let tur = 0; tur < SENKRON_TEKRAR; tur++) {
+      const { context, page } = await sayfa();
+      await page.goto(portal.url(`/dx-portal.html?n=${SATIR}`));
+      await page.waitForSelector('.dx-data-row');
+      // The reader starts a sync only on a trusted click: the driver presses the button; the page notes when.
+      await page.evaluate(() => {
+        const iz = {};
+        window.__iz = iz;
+        window.portal.izgara().getDataSource().on('loadingChanged', (y) => { if (!y && !iz.yuklendi) iz.yuklendi = performance.now(); });
+        window.addEventListener('mrv-izgara-iste', () => { iz.istek = performance.now(); }, true);
+        window.addEventListener('mrv-izgara-veri', () => { iz.cevap = performance.now(); }, true);
+        // Added after the reader's own listener on the document, so it runs once the reader is done.
+        document.addEventListener('mrv-izgara-veri', () => { iz.okuyucu = performance.now(); });
+        window.addEventListener('click', (e) => {
+          if (e.target.id === 'mrv-uyap-btn' && !iz.dugme) { iz.dugme = performance.now(); iz.dugmeSaat = Date.now(); }
+        }, true);
+      });
+      const basla = core.kayitlar.length;
+      await page.click('#mrv-uyap-btn', { noWaitAfter: true });
+      const buTur = (k) => core.kayitlar.indexOf(k) >= basla;
+      const veri = await core.bekle((k) => buTur(k) && k.yol === '/uyap/veri' && k.govde.kind === 'dosyalar', { sure: 180000 });
+      const iz = await page.evaluate(() => window.__iz);
+      const toplam = veri.zaman - iz.dugmeSaat;
+      adimlar.toplam.push(toplam);
+      if (iz.istek && iz.cevap) {
+        adimlar.istek.push(iz.istek - iz.dugme);
+        adimlar.yukleme.push(iz.yuklendi - iz.istek);
+        adimlar.devir.push(iz.cevap - iz.yuklendi);
+        adimlar.denetim.push(iz.okuyucu - iz.cevap);
+        adimlar.gonderim.push(toplam - (iz.okuyucu - iz.dugme));
+        adimlar.varis.push(veri.gelis - iz.dugmeSaat - (iz.okuyucu - iz.dugme));
+        adimlar.govde.push(veri.zaman - veri.gelis);
+      }
+      if (tur === 0) {
+        const is = await core.bekle((k) => buTur(k) && k.yol === '/uyap/is-sonuc', { sure: 180000 });
+        const kaynak = is.govde.sonuc.turler.find((t) => t.kind === 'dosyalar').kaynak;
+        console.log(`ızgara: ${SATIR} kayıt, okunan ${veri.govde.items.length}, toplam ${veri.govde.sayfalama.toplam}, kaynak ${kaynak}`);
+        console.log(`düğmeden iş raporuna (ızgaranın çizimi ve dört tür dahil): ${is.zaman - iz.dugmeSaat} ms`);
+        console.log(`gönderilen gövde: ${(JSON.stringify(veri.govde).length / 1024).toFixed(0)} KiB`);
+      }
+      await context.close();
     }
-    console.log(`düğmeden iş raporuna (ızgaranın çizimi ve dört tür dahil): ${is.zaman - iz.dugme} ms`);
-    console.log(`gönderilen gövde: ${(JSON.stringify(veri.govde).length / 1024).toFixed(0)} KiB`);
-    await context.close();
+    console.log(`düğmeden satırların çekirdeğe varışına: ${ozet(adimlar.toplam)} ` +
+      `(hedef ≤ ${HEDEF_MS} ms ve ≤ 2 × ${temelSure.toFixed(0)} ms = ${(2 * temelSure).toFixed(0)} ms)`);
+    if (adimlar.istek.length) {
+      console.log(`  sayfa boyutunu "Tümü" yapma (düğme → istek): ${ozet(adimlar.istek)}`);
+      console.log(`  ızgaranın yüklemesi: ${ozet(adimlar.yukleme)}`);
+      console.log(`  devir (sayfa parçası okur, JSON): ${ozet(adimlar.devir)}`);
+      console.log(`  okuyucunun denetimi ve gönderimin başlaması: ${ozet(adimlar.denetim)}`);
+      console.log(`  çekirdeğe gönderim: ${ozet(adimlar.gonderim)}`);
+      console.log(`    isteğin çekirdeğe varışı (ön izin sorusu dahil): ${ozet(adimlar.varis)}`);
+      console.log(`    gövdenin aktarımı ve çekirdeğin çözmesi: ${ozet(adimlar.govde)}`);
+    }
 
     // 2. Reading and converting alone, on the grid already drawn at "all", through a measuring copy.
     const olcum = await sayfa({ olcum: true });

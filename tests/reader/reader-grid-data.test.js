@@ -64,10 +64,11 @@ function dosyalarSonucu(rapor) {
   return rapor.turler.find((t) => t.kind === 'dosyalar');
 }
 
-test('the rows from the grid\'s data equal the rows read from its drawing: fields, order, count report', async () => {
+// The same list read twice, from the grid's data and (the page part's answer refused) from its drawing.
+async function ikiYoldan(adres) {
   const okunan = {};
   for (const [ad, betik] of [['izgara', PAGE_PART], ['cizim', bozan('(v) => ({ id: v.id, hata: "test" })') + PAGE_PART]]) {
-    await ac(`/dx-portal.html?n=${SATIR}&yanki=1`, betik);
+    await ac(adres, betik);
     const { rapor, veri } = await senkronlaIlerle(ortam.page, ortam.core);
     assert.equal(dosyalarSonucu(rapor).kaynak, ad);
     okunan[ad] = veri.dosyalar;
@@ -75,11 +76,23 @@ test('the rows from the grid\'s data equal the rows read from its drawing: field
     ortam.context = null;
     ortam.core.kayitlar.splice(0);
   }
+  return okunan;
+}
+
+test('the rows from the grid\'s data equal the rows read from its drawing: fields, order, count report', async () => {
+  const okunan = await ikiYoldan(`/dx-portal.html?n=${SATIR}&yanki=1`);
   assert.deepEqual(okunan.izgara.items, okunan.cizim.items);
   assert.deepEqual(okunan.izgara.sayfalama, okunan.cizim.sayfalama);
   // The echoed header row is dropped, the record that merely holds a header word is kept.
   assert.equal(okunan.izgara.items.length, SATIR + 1);
   assert.ok(okunan.izgara.items.some((s) => s.esasNo === '2024/999' && s.birim === 'Birim'));
+});
+
+test('columns the grid computes are read through its value function: a computed column, a field holding a function, a nested field', async () => {
+  const okunan = await ikiYoldan(`/dx-portal.html?n=${SATIR}&islev=1`);
+  assert.deepEqual(okunan.izgara.items, okunan.cizim.items);
+  const beklenen = beklenenSatirlar(SATIR).map((s) => ({ ...s, dosyaTuru: 'HUKUK DAVA DOSYASI' }));
+  assert.deepEqual(okunan.izgara.items, beklenen);
 });
 
 test('a plain grid is sent from its data, all rows in the grid\'s order', async () => {
@@ -134,6 +147,18 @@ for (const [ad, boz, neden] of BOZUKLAR) {
     assert.deepEqual(ortam.core.veriler().map((k) => k.govde.kind), ['dosyalar']);
   });
 }
+
+test('a list of hundreds of rows reaches the core whole: the same JSON body, its type and the token', async () => {
+  const n = 700;
+  await ac(`/dx-portal.html?n=${n}`);
+  const { rapor, veri } = await senkronlaIlerle(ortam.page, ortam.core);
+  assert.equal(dosyalarSonucu(rapor).kaynak, 'izgara');
+  assert.deepEqual(veri.dosyalar.items, beklenenSatirlar(n));
+  const [kayit] = ortam.core.veriler('dosyalar');
+  assert.ok(kayit.bayt > 64 * 1024, `a body of ${kayit.bayt} bytes`);
+  assert.equal(kayit.tip, 'application/json');
+  assert.equal(kayit.jetonDogru, true);
+});
 
 test('without the page part the sync reads the drawing after its time limit', async () => {
   await ac(`/dx-portal.html?n=${SATIR}`, '');

@@ -42,26 +42,52 @@
     return deger === undefined || deger === null ? '' : String(deger);
   }
 
+  // A field name the grid's own value function reads as one plain property: no path, nothing it refuses.
+  var DUZ_ALAN = /^[A-Za-z_$][A-Za-z0-9_$]*$/;
+  var ALAN_DISI = /^(?:this|__proto__|constructor|prototype)$/;
+
+  // The field a column shows as it is, when its value is the grid's default reading of one plain field:
+  // for a record that is a plain object and a primitive in that field, the grid's value function returns
+  // that primitive itself, so the property is read directly. Anything else goes through the column's own
+  // value function.
+  function _duzAlan(sutun) {
+    var alan = sutun.dataField;
+    if (typeof alan !== 'string' || !DUZ_ALAN.test(alan) || ALAN_DISI.test(alan)) return null;
+    if (typeof sutun.defaultCalculateCellValue !== 'function' ||
+        sutun.calculateCellValue !== sutun.defaultCalculateCellValue || sutun.deserializeValue) return null;
+    return alan;
+  }
+
+  function _hucreDegeri(sutun, alan, oge) {
+    if (alan !== null && typeof oge === 'object' && oge !== null) {
+      var deger = oge[alan];
+      var tip = typeof deger;
+      if (deger === null || tip === 'string' || tip === 'number' || tip === 'boolean' || tip === 'undefined') return deger;
+    }
+    return sutun.calculateCellValue(oge);
+  }
+
   // The rows' texts in the order of the shown columns, or the reason they cannot be read from the data.
   function _izgaraVerisi(izgara) {
     var kaynak = izgara.getDataSource();
     if (!kaynak) return { hata: 'veri kaynağı yok' };
     if (kaynak.group && kaynak.group()) return { hata: 'gruplu ızgara' };
     var sutunlar = izgara.getVisibleColumns();
+    var alanlar = [];
+    var basliklar = [];
     for (var i = 0; i < sutunlar.length; i++) {
       if (!_duzSutunMu(sutunlar[i])) return { hata: 'biçimli sütun' };
+      alanlar.push(_duzAlan(sutunlar[i]));
+      basliklar.push(_hucreMetni(sutunlar[i].caption));
     }
     var ogeler = kaynak.items();
-    var satirlar = [];
+    var satirlar = new Array(ogeler.length);
     for (var k = 0; k < ogeler.length; k++) {
-      var oge = ogeler[k];
-      satirlar.push(sutunlar.map(function (s) { return _hucreMetni(s.calculateCellValue(oge)); }));
+      var satir = new Array(sutunlar.length);
+      for (var c = 0; c < sutunlar.length; c++) satir[c] = _hucreMetni(_hucreDegeri(sutunlar[c], alanlar[c], ogeler[k]));
+      satirlar[k] = satir;
     }
-    return {
-      basliklar: sutunlar.map(function (s) { return _hucreMetni(s.caption); }),
-      satirlar: satirlar,
-      toplam: kaynak.totalCount(),
-    };
+    return { basliklar: basliklar, satirlar: satirlar, toplam: kaynak.totalCount() };
   }
 
   function _izgaraHazirMi(kaynak) {

@@ -246,14 +246,50 @@
     return gecen >= 2;
   }
 
+  // Whether no two columns map to the same field: then no column ever contests another's field.
+  function _alanlarTekil(alanlar) {
+    var gorulen = Object.create(null);
+    for (var i = 0; i < alanlar.length; i++) {
+      if (gorulen[alanlar[i]] === true) return false;
+      gorulen[alanlar[i]] = true;
+    }
+    return true;
+  }
+
+  // rowToObject for columns of distinct fields: a row is its non-empty cells under their fields, in column
+  // order, with the same synonyms; null for a row with no text. Nothing is kept per row but the row.
+  function _tekilSatir(alanlar, hucreler) {
+    var satir = null;
+    var n = Math.min(alanlar.length, hucreler.length);
+    for (var i = 0; i < n; i++) {
+      var hucre = hucreler[i];
+      var deger = (typeof hucre === 'string' ? hucre : String(hucre === undefined || hucre === null ? '' : hucre)).trim();
+      if (!deger) continue;
+      if (satir === null) satir = {};
+      satir[alanlar[i]] = deger;
+    }
+    if (satir === null) return null;
+    for (var e = 0; e < ESANLAMLI.length; e++) {
+      var es = ESANLAMLI[e];
+      if (satir[es[0]] === undefined && satir[es[1]] !== undefined) satir[es[0]] = satir[es[1]];
+    }
+    return satir;
+  }
+
   // Rows as objects from their cell texts under the given headers: one conversion for a drawn table and for
   // the rows a grid hands over from its data (grid-data.js), so both read the same columns the same way.
   function hucrelerdenNesneler(basliklar, satirHucreleri) {
     var alanlar = mapHeaders(basliklar);
+    var tekil = _alanlarTekil(alanlar);
     var sonuc = [];
     for (var i = 0; i < satirHucreleri.length; i++) {
       var hucreler = satirHucreleri[i];
       if (baslikYankisiMi(alanlar, hucreler)) continue;
+      if (tekil) {
+        var satir = _tekilSatir(alanlar, hucreler);
+        if (satir !== null) sonuc.push(satir);
+        continue;
+      }
       var nesne = rowToObject(alanlar, hucreler, basliklar);
       if (Object.keys(nesne).length) sonuc.push(nesne);
     }

@@ -67,6 +67,8 @@ function startMockCore({ token = 'pencere-jetonu' } = {}) {
       res.end();
       return;
     }
+    // When the request reached the core, before its body: the benchmarks tell the transfer from the rest.
+    const gelis = Date.now();
     const parcalar = [];
     req.on('data', (p) => parcalar.push(p));
     req.on('end', async () => {
@@ -76,7 +78,8 @@ function startMockCore({ token = 'pencere-jetonu' } = {}) {
       try { govde = ham ? JSON.parse(ham) : null; } catch { govde = ham; }
       const kayit = {
         method: req.method, yol, govde, origin: req.headers.origin || null,
-        jetonDogru: req.headers[TOKEN_HEADER] === durum.token, zaman: Date.now(),
+        jetonDogru: req.headers[TOKEN_HEADER] === durum.token, tip: req.headers['content-type'] || null,
+        bayt: Buffer.byteLength(ham), gelis, zaman: Date.now(),
       };
       kayitlar.push(kayit);
       olaylar.emit('kayit', kayit);
