@@ -64,7 +64,7 @@ function topLevelNames(orderFile) {
 }
 
 // The pages, linted as assembled (the shell provides nothing global to them but the browser's own).
-const pages = ['ui/vault/order.txt', 'ui/reader/order.txt', 'ui/observer/order.txt'];
+const pages = ['ui/vault/order.txt', 'ui/reader/order.txt', 'ui/observer/order.txt', 'ui/page-world/order.txt'];
 
 const strictness = {
   'no-unused-vars': ['warn', { args: 'none', caughtErrors: 'none' }],
