@@ -18,6 +18,7 @@ const path = require('node:path');
 const harness = require('../../tests/e2e/harness');
 const breakdown = require('./pss-breakdown');
 const steps = require('./step-table');
+const { measureShipping } = require('./shipping');
 
 const ROUNDS = Number(process.env.BENCH_ROUNDS || 5);
 const SETTLE_MS = Number(process.env.BENCH_SETTLE_MS || 3000);
@@ -26,6 +27,8 @@ const TIME_ONLY = process.env.BENCH_TIME_ONLY === '1';
 // How long a first frame may take on a loaded machine before the run gives up.
 const WAIT_MS = Number(process.env.BENCH_WAIT_MS || 30000);
 const BASELINE = process.env.BENCH_BASELINE;
+// BENCH_SHIPPING_SHELL: the process entry of a build without the test hook, whose memory is read beside.
+const SHIPPING = process.env.BENCH_SHIPPING_SHELL;
 // The start-up's goal against the bare window.
 const RATIO_GOAL = 1.05;
 const PAGE = path.join(require('../../tests/browser/csp.js').UI_DIR, 'index.html');
@@ -152,10 +155,10 @@ const PARTS = [
   [/libsoup/, 'libsoup, which WebKit maps anyway: the HTTP calls to the core (the UYAP watcher asks every 2 s) and the update check run through it'],
   [/libgnutls|libp11|libhogweed|libgmp|libtasn1|libgiognutls/, 'GnuTLS, loaded by GLib\'s network module for an https request made in the shell process itself (the update\'s transfers run in a helper child, so this line should stay empty)'],
   [/libcrypto/, 'libcrypto: the update download\'s BLAKE2b-512 (linked for its speed; nothing else in the shell uses it)'],
-  [/libnettle/, 'nettle: libarchive\'s hashes, mapped with it'],
+  [/libnettle/, 'nettle: GnuTLS\'s hashes after an https request in the process (libarchive, which also needs it, is loaded only while an update is unpacked)'],
   [/libicu/, 'ICU code the bare window does not run: WebKit passes the app pages\' host (lunvar://localhost; the bare window loads a file: address) through ICU\'s IDNA; the card map folds letter case with it when used'],
   [/libsodium/, 'libsodium: the update signature check'],
-  [/libarchive/, 'libarchive: the update\'s unpacking (mapped, unused at idle)'],
+  [/libarchive/, 'libarchive: the update\'s unpacking; loaded only while an update is unpacked, so this line should stay empty'],
   [/libbrotli/, 'brotli: the embedded pages are decompressed when served'],
   [/ayatana|dbusmenu|indicator/, 'the tray icon and its menu'],
   [/libpcre2/, 'GLib\'s regular expressions, which the tray menu\'s library applies to the item labels'],
@@ -186,11 +189,15 @@ async function main() {
   const coreNote = harness.sidecarCore() ? 'the shell\'s own (stand-in beside it)' : core ? 'core-sim started by the benchmark' : 'none';
   const shell = [];
   const bare = [];
+  const shipping = [];
   try {
     for (let i = 0; i < ROUNDS; i++) {
       // Interleaved, so that the machine's load falls on both alike.
       bare.push(await runBaseline(desktop));
       shell.push(await runShell(desktop));
+      if (SHIPPING && !TIME_ONLY) {
+        shipping.push(await measureShipping(SHIPPING, desktop, { waitMs: WAIT_MS, settleMs: SETTLE_MS, measure: (pid) => memory(pid, 'shipping') }));
+      }
       process.stderr.write(`round ${i + 1}/${ROUNDS}: shell ${shell[i].ms.toFixed(0)} ms, baseline ${bare[i].ms.toFixed(0)} ms, ` +
         `ratio ${(shell[i].ms / bare[i].ms).toFixed(2)}; load ${load()}\n`);
     }
@@ -198,8 +205,8 @@ async function main() {
     if (core) await core.stop();
     await desktop.stop();
   }
-  const row = (name, pick, unit, digits = 0) => {
-    const s = median(shell.map(pick));
+  const row = (name, pick, unit, digits = 0, runs = shell) => {
+    const s = median(runs.map(pick));
     const b = median(bare.map(pick));
     console.log(`${name.padEnd(38)} ${s.toFixed(digits).padStart(9)} ${b.toFixed(digits).padStart(9)} ${unit.padEnd(3)} ${(s / b).toFixed(2).padStart(6)}`);
   };
@@ -227,13 +234,21 @@ async function main() {
   const extra = (what, kb) => console.log(`  ${what.padEnd(58)} ${''.padStart(7)} ${''.padStart(7)} ${(kb / 1024).toFixed(2).padStart(7)} MB`);
   if (tree) {
     // The same with a page shared with programs outside the tree counted whole, as it would be with them
-    // gone: libraries only the shell maps (libcrypto, libsodium, libarchive) and the X server's shared segments weigh more.
+    // gone: libraries only the shell maps (libsodium) and the X server's shared segments weigh more.
     extra('difference in all, shared within the tree', breakdown.totalDifference(shell.map((r) => r.treeGroups), bare.map((r) => r.treeGroups)));
   }
   // Plain PSS divides a shared page among the processes mapping it, also those of other programs running on
   // the machine meanwhile (another WebKit program lowers both figures, unevenly); resident pages and the
   // sharing within each tree do not move so.
   extra('difference in all, resident pages (RSS)', breakdown.totalDifference(shell.map((r) => r.rssGroups), bare.map((r) => r.rssGroups)));
+  if (shipping.length) {
+    console.log('\nthe shipping shell (a build without the test hook), memory only; its window on the screen, then settled');
+    row('PSS of the process', (r) => r.own / 1024, 'MB', 1, shipping);
+    row('PSS in all', (r) => (r.own + r.helpers) / 1024, 'MB', 1, shipping);
+    console.log('the shipping shell\'s PSS by group (medians)                 shell  baseline  difference');
+    for (const line of breakdown.report(shipping.map((r) => r.groups), bare.map((r) => r.groups), explain)) console.log(line);
+    extra('difference in all, resident pages (RSS)', breakdown.totalDifference(shipping.map((r) => r.rssGroups), bare.map((r) => r.rssGroups)));
+  }
   console.log(`helper processes: shell ${shell[0].helperCount}, baseline ${bare[0].helperCount}; shown by hazir in ${shell.filter((r) => r.byHazir).length}/${shell.length} shell runs`);
 }
 

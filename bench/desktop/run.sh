@@ -4,10 +4,16 @@
 # namespace on a virtual X server. It prints the ratio, the step table and the memory.
 #
 #   bench/desktop/run.sh        (LUNVAR_BUILD=build BENCH_ROUNDS=5 BENCH_SETTLE_MS=3000)
+#
+# The build folder is LUNVAR_BUILD, else BUILD_DIR, else build/. BENCH_SHIPPING_BUILD=folder also measures
+# the memory of the shipping shell, a build without the test hook (made first when there is none): the
+# figure the memory goal is about; the test build's shell carries the hook the timings need.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
-export LUNVAR_BUILD=${LUNVAR_BUILD:-$repo/build}
+LUNVAR_BUILD=$(realpath -m "${LUNVAR_BUILD:-${BUILD_DIR:-$repo/build}}")
+# The baseline's page and the shell come from the same build.
+export LUNVAR_BUILD BUILD_DIR=$LUNVAR_BUILD
 
 if [ -z "${LUNVAR_BENCH_INSIDE:-}" ]; then
   if [ ! -f "$LUNVAR_BUILD/build.ninja" ]; then
@@ -18,6 +24,18 @@ if [ -z "${LUNVAR_BENCH_INSIDE:-}" ]; then
     exit 1
   else
     ninja -C "$LUNVAR_BUILD" morvena-lunvar morvena-lunvar-kabuk dev-core ui_pages
+  fi
+  if [ -n "${BENCH_SHIPPING_BUILD:-}" ]; then
+    BENCH_SHIPPING_BUILD=$(realpath -m "$BENCH_SHIPPING_BUILD")
+    if [ ! -f "$BENCH_SHIPPING_BUILD/build.ninja" ]; then
+      BUILD_DIR="$BENCH_SHIPPING_BUILD" bash "$repo/scripts/build.sh"
+    elif grep -q '^LUNVAR_TEST_HOOK:BOOL=ON' "$BENCH_SHIPPING_BUILD/CMakeCache.txt"; then
+      echo "run.sh: BENCH_SHIPPING_BUILD=$BENCH_SHIPPING_BUILD has the test hook; the shipping shell has none" >&2
+      exit 1
+    else
+      ninja -C "$BENCH_SHIPPING_BUILD" morvena-lunvar morvena-lunvar-kabuk dev-core
+    fi
+    export BENCH_SHIPPING_SHELL=$BENCH_SHIPPING_BUILD/shell/morvena-lunvar
   fi
   export LUNVAR_BENCH_INSIDE=1
   if [ "$(id -u)" = 0 ] && unshare -n true 2>/dev/null; then

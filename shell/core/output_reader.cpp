@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "core/core_handle.h"
 #include "core/core_state.h"
 #include "paths/gunluk.h"
 #include "paths/paths.h"
@@ -50,7 +51,13 @@ class OlayKuyrugu {
 
 void sonlandi(AppHandle& app, const std::shared_ptr<ChildHandle>& handle, const ProcessEvent& e) {
   const std::string kod = e.code ? "Some(" + std::to_string(*e.code) + ")" : "None";
-  gunluk("[lunvar] ÇEKİRDEK DURDU (kod: " + kod + "). Kasa erişilemez.");
+  // A core the shell stopped itself did not fail: its end is logged as what it is.
+  const auto* own = dynamic_cast<const CekirdekHandle*>(handle.get());
+  if (own != nullptr && own->durduruldu()) {
+    gunluk("[lunvar] Çekirdek durduruldu (kod: " + kod + ").");
+  } else {
+    gunluk("[lunvar] ÇEKİRDEK DURDU (kod: " + kod + "). Kasa erişilemez.");
+  }
   cekirdek_bitti(handle);
   app.emit_all(kCekirdekOlayi, Json{{"durum", "durdu"}, {"kod", e.code ? Json(*e.code) : Json(nullptr)}});
 }

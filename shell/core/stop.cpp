@@ -1,5 +1,6 @@
 #include "core/stop.h"
 
+#include "core/core_handle.h"
 #include "core/core_state.h"
 #include "core/process_tools.h"
 
@@ -9,6 +10,7 @@ namespace {
 // The core's helpers first (they would outlive it otherwise), then the core itself, forced. Errors are
 // ignored and nothing waits for the processes to go.
 void bitir(const std::shared_ptr<ChildHandle>& handle) {
+  if (auto* own = dynamic_cast<CekirdekHandle*>(handle.get())) own->durduruldu_isaretle();
   cocuklarini_bitir(static_cast<uint32_t>(handle->pid()));
   (void)handle->kill();
 }

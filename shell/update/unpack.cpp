@@ -1,7 +1,5 @@
 #include "update/unpack.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,17 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "update/archive_library.h"
+
 namespace lunvar {
 
 namespace {
 constexpr size_t kReadBlock = 64 * 1024;
 
-struct ReadFree {
-  void operator()(archive* a) const { archive_read_free(a); }
-};
-struct WriteFree {
-  void operator()(archive* a) const { archive_write_free(a); }
-};
 
 // Splits a relative path into its components, dropping "." ones; nullopt for an absolute path or one
 // that climbs with "..".
@@ -96,8 +90,8 @@ class MadeFolders {
   std::map<std::pair<size_t, std::string>, size_t> numbers_;
 };
 
-std::string archive_error(archive* a, const std::string& what) {
-  const char* e = archive_error_string(a);
+std::string archive_error(const ArsivIslevleri& arc, archive* a, const std::string& what) {
+  const char* e = arc.archive_error_string(a);
   return what + (e ? std::string(": ") + e : std::string());
 }
 }  // namespace
@@ -105,18 +99,22 @@ std::string archive_error(archive* a, const std::string& what) {
 Result<std::filesystem::path> arsivi_ac(int fd, const std::filesystem::path& staging, AcmaSiniri sinir,
                                         const std::function<void()>& after_entry) {
   if (::lseek(fd, 0, SEEK_SET) != 0) return err("could not rewind the archive");
-  std::unique_ptr<archive, ReadFree> in(archive_read_new());
-  std::unique_ptr<archive, WriteFree> out(archive_write_disk_new());
+  // Declared first, so that the library is closed only after everything made with it is freed.
+  auto library = arsiv_kutuphanesini_yukle();
+  if (!library) return err("could not prepare the unpacker: " + library.error());
+  const ArsivIslevleri& arc = library->islevler();
+  std::unique_ptr<archive, decltype(arc.archive_read_free)> in(arc.archive_read_new(), arc.archive_read_free);
+  std::unique_ptr<archive, decltype(arc.archive_write_free)> out(arc.archive_write_disk_new(), arc.archive_write_free);
   if (!in || !out) return err("could not prepare the unpacker");
-  archive_read_support_filter_gzip(in.get());
-  archive_read_support_format_tar(in.get());
+  arc.archive_read_support_filter_gzip(in.get());
+  arc.archive_read_support_format_tar(in.get());
   // Ownership is never restored; our own checks below refuse absolute paths and "..", and libarchive
   // refuses to write through any symbolic link on the way.
-  archive_write_disk_set_options(out.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM |
+  arc.archive_write_disk_set_options(out.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM |
                                                 ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT |
                                                 ARCHIVE_EXTRACT_NO_OVERWRITE);
-  if (archive_read_open_fd(in.get(), fd, kReadBlock) != ARCHIVE_OK) {
-    return err(archive_error(in.get(), "the archive is not a gzip tar"));
+  if (arc.archive_read_open_fd(in.get(), fd, kReadBlock) != ARCHIVE_OK) {
+    return err(archive_error(arc, in.get(), "the archive is not a gzip tar"));
   }
   std::string top;
   uint64_t total = 0;
@@ -124,17 +122,17 @@ Result<std::filesystem::path> arsivi_ac(int fd, const std::filesystem::path& sta
   MadeFolders folders;
   archive_entry* entry = nullptr;
   while (true) {
-    const int r = archive_read_next_header(in.get(), &entry);
+    const int r = arc.archive_read_next_header(in.get(), &entry);
     if (r == ARCHIVE_EOF) break;
-    if (r != ARCHIVE_OK) return err(archive_error(in.get(), "the archive is damaged"));
+    if (r != ARCHIVE_OK) return err(archive_error(arc, in.get(), "the archive is damaged"));
     if (++entries > sinir.max_entries) return err("the archive holds too many entries");
-    const char* raw_name = archive_entry_pathname(entry);
+    const char* raw_name = arc.archive_entry_pathname(entry);
     const std::string name = raw_name ? raw_name : "";
     auto parts = components(name);
     if (!parts) return err("the archive holds an unsafe path: " + name);
     if (parts->empty()) continue;  // "./" itself
-    if (archive_entry_hardlink(entry) != nullptr) return err("the archive holds a hard link: " + name);
-    const mode_t type = archive_entry_filetype(entry);
+    if (arc.archive_entry_hardlink(entry) != nullptr) return err("the archive holds a hard link: " + name);
+    const mode_t type = arc.archive_entry_filetype(entry);
     if (type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK) {
       return err("the archive holds something other than files, folders and links: " + name);
     }
@@ -147,53 +145,53 @@ Result<std::filesystem::path> arsivi_ac(int fd, const std::filesystem::path& sta
     if (entries > sinir.max_entries) return err("the archive holds too many entries");
     if (type == AE_IFDIR) folders.record(*parts, parts->size());
     if (type == AE_IFLNK) {
-      const char* target = archive_entry_symlink(entry);
+      const char* target = arc.archive_entry_symlink(entry);
       if (!target || !link_stays_inside(*parts, target)) {
         return err("the archive holds a link that leaves its folder: " + name);
       }
     }
-    archive_entry_set_perm(entry, installed_mode(type, archive_entry_perm(entry)));
+    arc.archive_entry_set_perm(entry, installed_mode(type, arc.archive_entry_perm(entry)));
     std::filesystem::path dest = staging;
     for (const auto& p : *parts) dest /= p;
-    archive_entry_set_pathname(entry, dest.c_str());
+    arc.archive_entry_set_pathname(entry, dest.c_str());
     // The cap counts logical sizes: a sparse entry of a few data bytes may still claim terabytes.
     uint64_t logical = 0;
     if (type == AE_IFREG) {
-      if (!archive_entry_size_is_set(entry) || archive_entry_size(entry) < 0) {
+      if (!arc.archive_entry_size_is_set(entry) || arc.archive_entry_size(entry) < 0) {
         return err("the archive holds a file without a size: " + name);
       }
-      logical = static_cast<uint64_t>(archive_entry_size(entry));
+      logical = static_cast<uint64_t>(arc.archive_entry_size(entry));
       if (logical > sinir.max_bytes - std::min(total, sinir.max_bytes)) {
         return err("the archive unpacks to more than the allowed size");
       }
       total += logical;
     }
-    if (archive_write_header(out.get(), entry) != ARCHIVE_OK) {
-      return err(archive_error(out.get(), "could not unpack " + name));
+    if (arc.archive_write_header(out.get(), entry) != ARCHIVE_OK) {
+      return err(archive_error(arc, out.get(), "could not unpack " + name));
     }
     if (type == AE_IFREG) {
       const void* block = nullptr;
       size_t size = 0;
       la_int64_t offset = 0;
       while (true) {
-        const int rr = archive_read_data_block(in.get(), &block, &size, &offset);
+        const int rr = arc.archive_read_data_block(in.get(), &block, &size, &offset);
         if (rr == ARCHIVE_EOF) break;
-        if (rr != ARCHIVE_OK) return err(archive_error(in.get(), "the archive is damaged"));
+        if (rr != ARCHIVE_OK) return err(archive_error(arc, in.get(), "the archive is damaged"));
         // Data beyond the size the header declared would grow the file past what was counted.
         if (offset < 0 || static_cast<uint64_t>(offset) + size > logical) {
           return err("the archive holds more data than its entry declares: " + name);
         }
-        if (archive_write_data_block(out.get(), block, size, offset) != ARCHIVE_OK) {
-          return err(archive_error(out.get(), "could not unpack " + name));
+        if (arc.archive_write_data_block(out.get(), block, size, offset) != ARCHIVE_OK) {
+          return err(archive_error(arc, out.get(), "could not unpack " + name));
         }
       }
     }
-    if (archive_write_finish_entry(out.get()) != ARCHIVE_OK) {
-      return err(archive_error(out.get(), "could not unpack " + name));
+    if (arc.archive_write_finish_entry(out.get()) != ARCHIVE_OK) {
+      return err(archive_error(arc, out.get(), "could not unpack " + name));
     }
     if (after_entry) after_entry();
   }
-  if (archive_write_close(out.get()) != ARCHIVE_OK) return err(archive_error(out.get(), "could not finish unpacking"));
+  if (arc.archive_write_close(out.get()) != ARCHIVE_OK) return err(archive_error(arc, out.get(), "could not finish unpacking"));
   if (top.empty()) return err("the archive is empty");
   return staging / top;
 }

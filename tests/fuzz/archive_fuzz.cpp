@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
+#include "update/archive_library.h"
 #include "update/unpack.h"
 
 namespace fs = std::filesystem;
@@ -49,6 +50,14 @@ bool lexically_inside(const fs::path& path, const fs::path& folder) {
   return !rel.empty() && *rel.begin() != "..";
 }
 }  // namespace
+
+// The archive library stays loaded for the whole run: the unpacker would otherwise load and unload it for
+// every input, and a library that cannot be loaded would let every input pass without being unpacked.
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  static const auto kept = lunvar::arsiv_kutuphanesini_yukle();
+  fuzz::require(kept.ok(), "the archive library loads");
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input = fuzz::text_of(data, size);

@@ -3,6 +3,7 @@
 #include "backend/fake/fake_app.h"
 #include "backend/fake/fake_launcher.h"
 #include "core/launch.h"
+#include "core/stop.h"
 #include "core_fixture.h"
 #include "runtime/clock.h"
 
@@ -94,6 +95,25 @@ TEST_F(OutputReader, TheCoresEndEmptiesTheSlotAndTellsThePages) {
     EXPECT_EQ(slot(), nullptr);
     ++i;
   }
+}
+
+// The stop before an update's swap (and a quit) ends the core on purpose: that end is not the core dying.
+TEST_F(OutputReader, ACoreTheShellStoppedItselfIsNotReportedAsDead) {
+  auto h = launch();
+  ASSERT_TRUE(cekirdegi_yerlestir(h));
+  cekirdegi_durdur(app);
+  EXPECT_TRUE(child(0)->killed());
+  child(0)->push({Kind::Terminated, "", {}, 9});
+  ASSERT_TRUE(wait_events(1));
+  EXPECT_EQ(log.messages(), std::vector<std::string>{"[lunvar] Çekirdek durduruldu (kod: None)."});
+  EXPECT_EQ(core_events().back().payload, (Json{{"durum", "durdu"}, {"kod", nullptr}}));
+  EXPECT_EQ(slot(), nullptr);
+  // A core launched after the stop that then dies by itself is reported as dead again.
+  auto next = launch();
+  ASSERT_TRUE(cekirdegi_yerlestir(next));
+  child(1)->push({Kind::Terminated, "", 1, {}});
+  ASSERT_TRUE(wait_events(2));
+  EXPECT_EQ(log.messages().back(), "[lunvar] ÇEKİRDEK DURDU (kod: Some(1)). Kasa erişilemez.");
 }
 
 TEST_F(OutputReader, AnOldCoresLateEndKeepsTheNewerCore) {
