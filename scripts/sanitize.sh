@@ -30,10 +30,16 @@ case $kind in
 esac
 
 suppressions=$PWD/tests/sanitizers
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:check_initialization_order=1:strict_init_order=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Every report goes to a file of its own (<reports>/report.<pid>) as well as failing its program: a test that
+# starts a program of ours (the stand-in core, the transfer helper) may read that program's failure as an
+# expected one and never show its standard error, and such a report would otherwise be lost.
+reports=$PWD/$dir/sanitizer-reports
+rm -rf "$reports" && mkdir -p "$reports"
+log="log_path=$reports/report"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:check_initialization_order=1:strict_init_order=1:$log}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:$log}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$suppressions/lsan.supp:print_suppressions=0}
-export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$suppressions/tsan.supp:halt_on_error=1:second_deadlock_stack=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$suppressions/tsan.supp:halt_on_error=1:second_deadlock_stack=1:$log}
 
 started=$SECONDS
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNVAR_WITH_GTK=OFF \
@@ -43,5 +49,13 @@ built=$SECONDS
 echo "$kind: configure and build took $((built - started)) s"
 ctest --test-dir "$dir" --output-on-failure -j1 --timeout 600 "$@"
 status=$?
+if compgen -G "$reports/report.*" >/dev/null; then
+  echo "$kind: sanitizer reports (each program's own, including programs the tests started):"
+  for report in "$reports"/report.*; do
+    echo "--- $report"
+    cat "$report"
+  done
+  status=1
+fi
 echo "$kind: tests took $((SECONDS - built)) s"
 exit $status
