@@ -34,7 +34,7 @@ Result<ArsivKutuphanesi> arsiv_kutuphanesini_yukle(const char* ad) {
   // RTLD_LOCAL: nothing loaded later binds to it, so nothing keeps it mapped once it is closed.
   void* handle = ::dlopen(ad, RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
-    const char* why = ::dlerror();
+    const char* why = ::dlerror();  // NOLINT(concurrency-mt-unsafe): glibc and macOS keep its state per thread
     return err(std::string("the archive library ") + ad + " could not be loaded" + (why ? std::string(": ") + why : ""));
   }
   ArsivIslevleri f;
