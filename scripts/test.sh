@@ -6,8 +6,7 @@
 #
 # LUNVAR_CHECKS names the stages to run, of
 #   cpp asan tsan pages reader e2e tidy eslint
-# e.g. LUNVAR_CHECKS="tidy" runs the build and clang-tidy alone. The default is all of them but tidy, which
-# joins once its findings are down to none.
+# e.g. LUNVAR_CHECKS="tidy" runs the build and clang-tidy alone. The default is all of them.
 #
 # The sanitizer suites and clang-tidy spend processor time; the browser and end-to-end tests mostly wait on
 # the browser. So the first three run in the background at a lower priority while the others run, with
@@ -22,7 +21,7 @@ export BUILD_DIR
 # ccache (when installed; the build uses it by itself) keys its entries on paths relative to the clone, so
 # a clone anywhere on the machine reuses what an earlier run compiled.
 export CCACHE_BASEDIR=$PWD
-CHECKS=" ${LUNVAR_CHECKS-cpp asan tsan pages reader e2e eslint} "
+CHECKS=" ${LUNVAR_CHECKS-cpp asan tsan pages reader e2e tidy eslint} "
 OVERLAP=${LUNVAR_OVERLAP:-1}
 # How much lower the background stages run: the foreground ones (a browser waiting on timers, the real
 # shell's 6-second safety net in the end-to-end tests) get the processor first.
