@@ -33,7 +33,8 @@ suppressions=$PWD/tests/sanitizers
 # Every report goes to a file of its own (<reports>/report.<pid>) as well as failing its program: a test that
 # starts a program of ours (the stand-in core, the transfer helper) may read that program's failure as an
 # expected one and never show its standard error, and such a report would otherwise be lost.
-reports=$PWD/$dir/sanitizer-reports
+# The build folder may be given relative to the repository or as an absolute path.
+reports=$(realpath -m "$dir")/sanitizer-reports
 rm -rf "$reports" && mkdir -p "$reports"
 log="log_path=$reports/report"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:check_initialization_order=1:strict_init_order=1:$log}
