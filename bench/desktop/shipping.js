@@ -21,18 +21,7 @@ function visibleWindow(pid, env) {
 // Starts `exe` with a fresh home, waits for its window and the settling time, runs `measure(pid)` and stops it.
 async function measureShipping(exe, desktop, { waitMs, settleMs, measure }) {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'lunvar-bench-'));
-  const runtimeDir = path.join(home, 'run');
-  fs.mkdirSync(runtimeDir, { recursive: true, mode: 0o700 });
-  const env = {
-    ...process.env,
-    ...desktop.env,
-    HOME: home,
-    XDG_DATA_HOME: path.join(home, '.local', 'share'),
-    XDG_CACHE_HOME: path.join(home, '.cache'),
-    XDG_CONFIG_HOME: path.join(home, '.config'),
-    XDG_RUNTIME_DIR: runtimeDir,
-    NO_AT_BRIDGE: '1',
-  };
+  const env = harness.homeEnv(home, desktop);
   for (const name of Object.keys(env)) if (name.startsWith('LUNVAR_')) delete env[name];
   const child = spawn(exe, [], { env, stdio: ['ignore', 'ignore', 'ignore'] });
   try {

@@ -278,6 +278,23 @@ function openerStub(dir) {
   return { bin, log };
 }
 
+// The environment of a shell living in `home` on the desktop `desktop`: its data, cache, settings and runtime
+// folders under that home (the runtime folder is made, private), and no accessibility bus.
+function homeEnv(home, desktop) {
+  const runtimeDir = path.join(home, 'run');
+  fs.mkdirSync(runtimeDir, { recursive: true, mode: 0o700 });
+  return {
+    ...process.env,
+    ...desktop.env,
+    HOME: home,
+    XDG_DATA_HOME: path.join(home, '.local', 'share'),
+    XDG_CACHE_HOME: path.join(home, '.cache'),
+    XDG_CONFIG_HOME: path.join(home, '.config'),
+    XDG_RUNTIME_DIR: runtimeDir,
+    NO_AT_BRIDGE: '1',
+  };
+}
+
 // Starts the shell with a fresh home, the test hook, the test pages and a recording opener.
 //   opts.mainPage   the main window's page instead of index.html (e.g. 'test/sessiz.html')
 //   opts.home       reuse a home folder (a restart); otherwise a new one is made and removed at stop
@@ -292,22 +309,14 @@ async function startShell(desktop, opts = {}) {
   const ownHome = !opts.home;
   const home = opts.home || fs.mkdtempSync(path.join(os.tmpdir(), 'lunvar-e2e-'));
   fs.chmodSync(home, 0o700);
-  const runtimeDir = path.join(home, 'run');
-  fs.mkdirSync(runtimeDir, { recursive: true, mode: 0o700 });
-  const socketPath = path.join(runtimeDir, 'hook.sock');
+  const base = homeEnv(home, desktop);
+  const socketPath = path.join(base.XDG_RUNTIME_DIR, 'hook.sock');
   const opener = openerStub(home);
   const env = {
-    ...process.env,
-    ...desktop.env,
-    HOME: home,
-    XDG_DATA_HOME: path.join(home, '.local', 'share'),
-    XDG_CACHE_HOME: path.join(home, '.cache'),
-    XDG_CONFIG_HOME: path.join(home, '.config'),
-    XDG_RUNTIME_DIR: runtimeDir,
+    ...base,
     PATH: `${opener.bin}:${process.env.PATH}`,
     LUNVAR_TEST_SOCKET: socketPath,
     LUNVAR_TEST_PAGES: PAGES,
-    NO_AT_BRIDGE: '1',
     ...(opts.mainPage ? { LUNVAR_TEST_MAIN_PAGE: opts.mainPage } : {}),
     ...(opts.env || {}),
   };
@@ -479,5 +488,5 @@ async function coreJson(pathname, init) {
 
 module.exports = {
   startDesktop, startShell, startCoreSim, sidecarCore, skipReason, waitFor, delay, portFree, artifact, PAGES, REPO,
-  desktopPerFile, coreJson, exited, stopChild, shellPath,
+  desktopPerFile, coreJson, exited, stopChild, shellPath, homeEnv,
 };
