@@ -210,6 +210,13 @@ TEST_F(Install, RefusalTableLeavesTheInstallationUntouched) {
     std::erase_if(t, [&](const TarEntry& e) { return e.path == path; });
     return t;
   };
+  auto not_executable = [](const std::string& path) {
+    auto t = testing::install_tree("yeni", kShell, "yeni");
+    for (auto& e : t) {
+      if (e.path == path) e.mode = 0644;
+    }
+    return t;
+  };
   struct Row {
     const char* name;
     std::vector<TarEntry> entries;
@@ -239,19 +246,8 @@ TEST_F(Install, RefusalTableLeavesTheInstallationUntouched) {
          t.push_back({std::string("yeni/") + kShell, TarEntry::Dir, "", 0755});
          return t;
        }(), "program morvena-lunvar is not a file"},
-      {"core not executable",
-       [&] {
-         auto t = testing::install_tree("yeni", kShell, "yeni");
-         for (auto& e : t) if (e.path == "yeni/mrv-kasa-core") e.mode = 0644;
-         return t;
-       }(),
-       "program mrv-kasa-core is not executable"},
-      {"transfer helper not executable",
-       [&] {
-         auto t = testing::install_tree("yeni", kShell, "yeni");
-         for (auto& e : t) if (e.path == "yeni/morvena-lunvar-aktarim") e.mode = 0644;
-         return t;
-       }(),
+      {"core not executable", not_executable("yeni/mrv-kasa-core"), "program mrv-kasa-core is not executable"},
+      {"transfer helper not executable", not_executable("yeni/morvena-lunvar-aktarim"),
        "program morvena-lunvar-aktarim is not executable"},
       {"no marker", without(std::string("yeni/") + testing::kMarker), "not a Morvena Lunvar installation folder"},
       {"a file the marker does not name", good({{"yeni/fazla", TarEntry::File, "x"}}), "not Morvena Lunvar's (fazla)"},
