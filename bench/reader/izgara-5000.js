@@ -9,6 +9,7 @@ const TEKRAR = 7;
 const TEMEL_TEKRAR = 3;
 const SENKRON_TEKRAR = 5;
 const HEDEF_MS = 5000;
+const GOVDE_TEKRAR = 5;
 
 (async () => {
   const { portal, core, sayfa, kapat } = await kur();
@@ -37,6 +38,7 @@ const HEDEF_MS = 5000;
     //    the grid draws, and the other kinds are read. Page-world listeners take the times of the steps on
     //    the page's clock; the arrival at the core is on the wall clock of both. Run SENKRON_TEKRAR times,
     //    each in a fresh page; the first also waits for the job's report.
+    let sonSatirlar = [];
     const adimlar = { toplam: [], istek: [], yukleme: [], devir: [], denetim: [], gonderim: [], varis: [], govde: [] };
     for (let tur = 0; tur < SENKRON_TEKRAR; tur++) {
       const { context, page } = await sayfa();
@@ -59,6 +61,7 @@ const HEDEF_MS = 5000;
       await page.click('#mrv-uyap-btn', { noWaitAfter: true });
       const buTur = (k) => core.kayitlar.indexOf(k) >= basla;
       const veri = await core.bekle((k) => buTur(k) && k.yol === '/uyap/veri' && k.govde.kind === 'dosyalar', { sure: 180000 });
+      sonSatirlar = veri.govde.items;
       const iz = await page.evaluate(() => window.__iz);
       const toplam = veri.zaman - iz.dugmeSaat;
       adimlar.toplam.push(toplam);
@@ -92,7 +95,34 @@ const HEDEF_MS = 5000;
       console.log(`    gövdenin aktarımı ve çekirdeğin çözmesi: ${ozet(adimlar.govde)}`);
     }
 
-    // 2. Reading and converting alone, on the grid already drawn at "all", through a measuring copy.
+    // 2. The rows' call to the core alone, from the same rows: the floor under the sync's hand-over, whatever
+    //    the grid does. The body's JSON text and its bytes are timed on the page; the whole call from the
+    //    reader's send to the body parsed at the core.
+    const govde = { json: [], bayt: [], cagri: [] };
+    for (let i = 0; i < GOVDE_TEKRAR; i++) {
+      const g = await sayfa({ olcum: true });
+      await g.page.goto(portal.url('/plain-liste.html'));
+      const basla = core.kayitlar.length;
+      const sayfada = await g.page.evaluate((satirlar) => {
+        const t0 = performance.now();
+        const metin = JSON.stringify({ kind: 'dosyalar', items: satirlar });
+        const t1 = performance.now();
+        const blob = new Blob([metin]);
+        const sonuc = { json: t1 - t0, bayt: performance.now() - t1, boyut: blob.size, saat: Date.now() };
+        window.__olcum.turuGonder('dosyalar', satirlar, { toplam: satirlar.length, eksik: 0, tam: true }, '', 'olcum');
+        return sonuc;
+      }, sonSatirlar);
+      const k = await core.bekle((x) => core.kayitlar.indexOf(x) >= basla && x.yol === '/uyap/veri', { sure: 60000 });
+      govde.json.push(sayfada.json);
+      govde.bayt.push(sayfada.bayt);
+      govde.cagri.push(k.zaman - sayfada.saat);
+      await g.context.close();
+    }
+    console.log(`satırların çekirdeğe çağrısı tek başına (${SATIR} satır, ızgarasız): ${ozet(govde.cagri)}`);
+    console.log(`  gövdenin JSON metni: ${ozet(govde.json)}`);
+    console.log(`  metnin UTF-8 baytları (Blob): ${ozet(govde.bayt)}`);
+
+    // 3. Reading and converting alone, on the grid already drawn at "all", through a measuring copy.
     const olcum = await sayfa({ olcum: true });
     await olcum.page.goto(portal.url(`/dx-portal.html?n=${SATIR}`));
     await olcum.page.waitForSelector('.dx-data-row');
