@@ -80,7 +80,10 @@ class AppHandle {
 
   // Asks the application to exit with `code`; the exit-requested handler runs first on the main thread.
   virtual void request_exit(int code) = 0;
-  virtual void request_restart() = 0;
+  // Asks the application to end and start its program again; decided at once, on the calling thread. True:
+  // accepted, the application ends (the exit-requested handler first) and starts again. False: a quit asked
+  // for earlier wins, and the application only ends.
+  [[nodiscard]] virtual bool request_restart() = 0;
 };
 
 // The part of a backend that process entry drives: registration before the loop, then the loop itself.

@@ -82,8 +82,15 @@ class Gorev {
     log("güncelleme kuruldu (" + gunluk_degeri(new_version_) + ").");
     // A quit that came during the install wins: the new version starts with the next start.
     if (stop_.stop_requested()) return;
+    // The restart is asked for first, and its start counted only once it is accepted. A quit may still
+    // come between the check above and the restart; the backend lets the first of the two win. Were the
+    // start counted before a refused restart, the new version would look tried without ever having run,
+    // and the next start would roll it back and remember it as failed. Once accepted, the count reaches
+    // the disk before the program runs again: the exit joins this task before it executes the program.
+    // (Should the write outlast the exit's wait for its tasks, the new version starts uncounted: the
+    // next start counts it, so it gets one more try, never a wrong roll-back.)
+    if (!app_.request_restart()) return;
     (*updater)->yeniden_baslatilacak();
-    app_.request_restart();
   }
 
  private:

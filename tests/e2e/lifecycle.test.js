@@ -58,7 +58,7 @@ test('a restart runs the program again with a fresh hidden main window and a new
   await shell.evaluate('main', "window.sayfaDurumu.isaret = 'eski'; return true");
   const oldCore = await corePid(shell);
 
-  assert.ok((await shell.request('restart')).ok);
+  assert.deepEqual(await shell.request('restart'), { ok: true, accepted: true });
   await shell.reconnect();
   assert.equal(shell.child.exitCode, null, 'the same process goes on');
   const history = await shell.waitFor(async () => {

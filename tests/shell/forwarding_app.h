@@ -30,7 +30,7 @@ class ForwardingApp : public AppHandle {
   void run_on_main(std::function<void()> fn) override { inner_.run_on_main(std::move(fn)); }
   void spawn_task(std::function<void(std::stop_token)> fn) override { inner_.spawn_task(std::move(fn)); }
   void request_exit(int code) override { inner_.request_exit(code); }
-  void request_restart() override { inner_.request_restart(); }
+  bool request_restart() override { return inner_.request_restart(); }
 
  protected:
   AppHandle& inner_;

@@ -125,14 +125,15 @@ void FakeApp::request_exit(int code) {
   });
 }
 
-void FakeApp::request_restart() {
+bool FakeApp::request_restart() {
   {
     std::lock_guard lock(mu_);
     // A quit asked for first wins: the app ends and does not start again.
-    if (exit_requested_) return;
+    if (exit_requested_) return false;
     restart_ = true;
   }
   request_exit(0);
+  return true;
 }
 
 void FakeApp::set_command_handler(CommandHandler handler) { command_handler_ = std::move(handler); }

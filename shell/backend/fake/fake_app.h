@@ -55,7 +55,7 @@ class FakeApp final : public Backend {
   void run_on_main(std::function<void()> fn) override;
   void spawn_task(std::function<void(std::stop_token)> fn) override;
   void request_exit(int code) override;
-  void request_restart() override;
+  bool request_restart() override;
 
   // --- Backend
   void set_command_handler(CommandHandler handler) override;

@@ -391,22 +391,21 @@ bool GtkApp::stop_tasks() {
 // ------------------------------------------------------------------------------------- exit and restart
 
 void GtkApp::request_exit(int code) {
-  post_to_main([this, code] { exit_now(code); });
+  // Claimed at once, like a restart: of a quit and a restart, the one asked for first wins.
+  if (exit_.claim(ExitClaim::Kind::Quit)) post_to_main([this, code] { run_exit(code); });
 }
 
-void GtkApp::request_restart() {
-  // On the main thread: a quit asked for first (the loop ending, or its exit under way) wins, and the app
-  // ends without starting again.
-  post_to_main([this] {
-    if (exiting_) return;
-    restart_.store(true);
-    exit_now(0);
-  });
+bool GtkApp::request_restart() {
+  // Decided here, on the calling thread: a quit that claimed the exit first (its exit under way, or the loop
+  // over) wins, and the app ends without starting again. The caller, an update task, cannot wait for the
+  // main thread to decide, since the exit joins it there. The claim is never given back, so the exit runs
+  // once, for the winner: only a claim ends the loop, and the posted exit always runs.
+  if (!exit_.claim(ExitClaim::Kind::Restart)) return false;
+  post_to_main([this] { run_exit(0); });
+  return true;
 }
 
-void GtkApp::exit_now(int code) {
-  if (exiting_) return;
-  exiting_ = true;
+void GtkApp::run_exit(int code) {
   observe("exit-requested", {{"code", code}});
   // Whatever asked for the exit, the handler (which stops the cores) runs before the loop ends.
   if (exit_handler_) exit_handler_();
@@ -479,8 +478,7 @@ int GtkApp::run(const WindowDesc& main_window) {
       // A fatal error: the loop ends with status 101.
       post_to_main([this, why = setup.error()] {
         (void)std::fprintf(stderr, "Failed to setup app: %s\n", why.c_str());
-        if (exiting_) return;
-        exiting_ = true;
+        if (!exit_.claim(ExitClaim::Kind::Quit)) return;
         exit_code_ = kFatalStatus;
         if (loop_running_) gtk_main_quit();
       });
@@ -489,6 +487,9 @@ int GtkApp::run(const WindowDesc& main_window) {
   loop_running_ = true;
   gtk_main();
   loop_running_ = false;
+  // Only a claimed exit ends the loop; should anything else end it, a restart asked for from now on is
+  // refused, since nothing would run it.
+  (void)exit_.claim(ExitClaim::Kind::Quit);
 
   shutting_down().store(true);
   ilk_kare().geldi();  // a setup still waiting for the frame goes on, finds the loop gone and ends
@@ -501,7 +502,7 @@ int GtkApp::run(const WindowDesc& main_window) {
   for (GtkWidget* t : toplevels) gtk_widget_destroy(t);
   tray_.reset();
   const bool tasks_ended = stop_tasks();
-  if (restart_.load()) restart_process();
+  if (exit_.restart()) restart_process();
   if (!tasks_ended) {
     // A task still runs: leave without running destructors under its feet.
     (void)std::fflush(nullptr);

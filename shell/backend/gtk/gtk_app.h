@@ -15,6 +15,7 @@
 
 #include "backend/gtk/web_window.h"
 #include "runtime/app_handle.h"
+#include "runtime/exit_claim.h"
 
 namespace lunvar::gtk {
 
@@ -51,7 +52,7 @@ class GtkApp final : public Backend {
   void run_on_main(std::function<void()> fn) override;
   void spawn_task(std::function<void(std::stop_token)> fn) override;
   void request_exit(int code) override;
-  void request_restart() override;
+  bool request_restart() override;
 
   // --- Backend
   void set_command_handler(CommandHandler handler) override;
@@ -82,7 +83,9 @@ class GtkApp final : public Backend {
   Status with_window(const std::string& label, const std::function<Status(WebWindow&)>& fn);
   void connect_window_signals(WebWindow& w);
   void forget_window(const std::string& label);
-  void exit_now(int code);
+  // Main thread, once, for whichever quit or restart claimed the exit: the exit-requested handler, then the
+  // loop's end.
+  void run_exit(int code);
   // Asks every task to stop and waits a bounded time; whether all of them ended.
   bool stop_tasks();
   void restart_process();
@@ -119,9 +122,8 @@ class GtkApp final : public Backend {
   std::shared_ptr<TaskBoard> board_ = std::make_shared<TaskBoard>();
 
   bool loop_running_ = false;
-  bool exiting_ = false;
   int exit_code_ = 0;
-  std::atomic<bool> restart_{false};
+  ExitClaim exit_;
 };
 
 }  // namespace lunvar::gtk

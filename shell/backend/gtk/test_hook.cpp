@@ -172,8 +172,7 @@ class Hook {
       return success();
     }
     if (op == "restart") {
-      app_.request_restart();
-      return success();
+      return success({{"accepted", app_.request_restart()}});
     }
     return on_main([this, req, op](Done done) { main_op(op, req, std::move(done)); });
   }

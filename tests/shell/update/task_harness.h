@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -31,6 +32,9 @@ struct Script {
   bool install_runs_hook = true;
   // The shell quits while the install runs (after its before-exit hook); the install still succeeds.
   bool quit_during_install = false;
+  // A quit is asked for right after the install, before the task asks for the restart; the task's stop is
+  // not requested yet (the main thread has not reached the tasks).
+  bool quit_before_restart = false;
 };
 
 class TaskHarness {
@@ -128,6 +132,9 @@ class TaskHarness {
   std::atomic<bool> done{true};
   std::optional<Millis> hook_started, hook_ended, install_at;
   std::atomic<bool> fenced_during_install{false};
+  // Starts of the new version counted by the task; `count_start` does the counting when set.
+  std::atomic<int> counted_starts{0};
+  std::function<void()> count_start;
   std::mutex mu;
   std::vector<std::string> lines;
   std::vector<std::jthread> threads;
@@ -168,7 +175,12 @@ class TaskHarness {
         h_.threads.back().request_stop();
       }
       if (!h_.script.install_error.empty()) return err(h_.script.install_error);
+      if (h_.script.quit_before_restart) h_.app.request_exit(0);
       return {};
+    }
+    void yeniden_baslatilacak() override {
+      ++h_.counted_starts;
+      if (h_.count_start) h_.count_start();
     }
 
    private:

@@ -274,8 +274,9 @@ TEST(UpdateTask, AQuitDuringTheInstallWinsOverTheRestart) {
   EXPECT_EQ(h.installs.load(), 1);
   EXPECT_TRUE(h.logged("güncelleme kuruldu (1.2.176)."));
   EXPECT_FALSE(h.app.restart_requested());
-  // The backend keeps the order too: a restart asked for after the quit is no restart.
-  h.app.request_restart();
+  EXPECT_EQ(h.counted_starts.load(), 0);
+  // The backend keeps the order too: a restart asked for after the quit is refused.
+  EXPECT_FALSE(h.app.request_restart());
   EXPECT_FALSE(h.app.restart_requested());
 }
 
@@ -352,7 +353,7 @@ TEST(HeadlessRestart, TheInMemoryBackendRunsTheRestartAndAQuitWins) {
     app.restarter = [&restarts] { ++restarts; };
     app.set_setup_hook([&app, &r]() -> Status {
       if (r.quit_first) app.request_exit(0);
-      app.request_restart();
+      EXPECT_EQ(app.request_restart(), !r.quit_first) << r.name;
       return {};
     });
     EXPECT_EQ(app.run(WindowDesc{.label = "main", .visible = false}), 0) << r.name;
