@@ -206,24 +206,13 @@
     return tablo;
   }
 
-  // The tables of the page lists drawn in a grid, looked up before the page-size clicks: the clicks start
-  // the grids' loading, and a lookup after them (visibility, layout) would hold that loading up. The
-  // loading redraws the rows only once it is over, so these are still the tables drawn when the rows come.
-  function _izgaraTablolari(liste) {
-    var tablolar = Object.create(null);
-    liste.forEach(function (tur) {
-      if (tur in tablolar) return;
-      tablolar[tur] = _sayfaListesiTablosu(tur);
-    });
-    return tablolar;
-  }
-
-  // Asks, right after the page-size clicks, for the rows of each of those tables; each kind's rows are
-  // sent the moment they arrive. Kind → promise of {deger: result promise} or {neden}.
-  function _izgaradanGonder(tablolar, ad) {
+  // Asks, right after the page-size clicks, for the rows of each page list drawn in a grid; each kind's
+  // rows are sent the moment they arrive. Kind → promise of {deger: result promise} or {neden}.
+  function _izgaradanGonder(liste, ad) {
     var bekleyen = Object.create(null);
-    Object.keys(tablolar).forEach(function (tur) {
-      var tablo = tablolar[tur];
+    liste.forEach(function (tur) {
+      if (bekleyen[tur]) return;
+      var tablo = _sayfaListesiTablosu(tur);
       if (!tablo) return;
       bekleyen[tur] = izgaraVerisiIste(tablo, function (satirlar) {
         SON_TABLO[tur] = tablo;
@@ -241,8 +230,7 @@
     if (secenek.sayfalama !== false) {
       var kapsam = secenek.kapsam || null;
       try {
-        var tablolar = kapsam ? null : _izgaraTablolari(liste);
-        await tumunuGosterVeBekle(kapsam, function () { if (tablolar) izgaradan = _izgaradanGonder(tablolar, ad); });
+        await tumunuGosterVeBekle(kapsam, function () { if (!kapsam) izgaradan = _izgaradanGonder(liste, ad); });
       } catch (e) { /* read what is there */ }
     }
     var sonuclar = [];
