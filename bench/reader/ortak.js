@@ -13,7 +13,7 @@ function olcumKopyasi() {
   if (!READER.includes(KANCA_SATIRI)) throw new Error('okuyucunun başlangıç satırı bulunamadı');
   return READER.replace(KANCA_SATIRI, '  window.__olcum = { extract: extract, pickDataTable: pickDataTable, ' +
     'tableToObjects: tableToObjects, tumunuGosterVeBekle: tumunuGosterVeBekle, TUR_KURALI: TUR_KURALI, ' +
-    'turuGonder: turuGonder, hucrelerdenNesneler: hucrelerdenNesneler };\n' +
+    'turuGonder: turuGonder };\n' +
     KANCA_SATIRI);
 }
 
