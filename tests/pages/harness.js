@@ -109,7 +109,7 @@ class SahteCekirdek {
       this.asiliSiralar.delete(kayit.sira);
     }
     if (cevap === ASILI) {
-      this.asililar.push(route);
+      this.asililar.push({ route, sira: kayit.sira });
       this.asiliSiralar.add(kayit.sira);
       return;
     }
@@ -130,9 +130,18 @@ class SahteCekirdek {
     } catch { /* the page went away or aborted the request */ }
   }
 
+  // Answers the oldest held request (`yanit` as for route.fulfill). From then on it is no longer held:
+  // sakin() waits for the page to take the answer and for all that it leads to.
+  async asiliyiYanitla(yanit) {
+    const { route, sira } = this.asililar.shift();
+    this.asiliSiralar.delete(sira);
+    await route.fulfill(yanit);
+  }
+
   async asililariBirak() {
     const r = this.asililar.splice(0);
-    await Promise.all(r.map((x) => x.abort('connectionrefused').catch(() => {})));
+    r.forEach((x) => this.asiliSiralar.delete(x.sira));
+    await Promise.all(r.map((x) => x.route.abort('connectionrefused').catch(() => {})));
   }
 }
 

@@ -81,8 +81,7 @@ test('an older health answer that arrives after a newer one is dropped', async (
   await o.ilerle(3000); // this cycle's probe hangs
   await o.ilerle(3000); // the next one answers: the vault is open
   assert.deepEqual(await o.ekran(), ['opened']);
-  const eski = o.cekirdek.asililar.shift();
-  await eski.fulfill({
+  await o.cekirdek.asiliyiYanitla({
     status: 200,
     headers: { 'Access-Control-Allow-Origin': '*', 'Content-Type': 'application/json' },
     body: JSON.stringify({ configured: true, unlocked: false, pair_token: 'eski' }),

@@ -119,7 +119,7 @@ test('approval: one at a time, the button waits with its own label, and trust en
   assert.equal(await o.etkinMi('safariBtn'), false);
 
   guvenli = true;
-  await o.cekirdek.asililar.shift().fulfill({ status: 200, headers: { 'Access-Control-Allow-Origin': '*', 'Content-Type': 'application/json' }, body: JSON.stringify({ ok: true, guvenli: true }) });
+  await o.cekirdek.asiliyiYanitla({ status: 200, headers: { 'Access-Control-Allow-Origin': '*', 'Content-Type': 'application/json' }, body: JSON.stringify({ ok: true, guvenli: true }) });
   await o.sakin();
   assert.equal(await o.metin('safariSonuc'), 'Safari bağlantısı etkinleştirildi.');
   assert.equal(await o.deger(() => getComputedStyle(document.getElementById('safariSonuc')).color), 'rgb(8, 122, 69)');
