@@ -5,7 +5,7 @@
 // browser's fake clock, stopped; the test moves it.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { readerPage, komutla } = require('./helpers/reader.js');
+const { readerPage, komutla, yoldakiIstekler } = require('./helpers/reader.js');
 const { okuyucuOrtami } = require('./helpers/suite.js');
 const { suret: ortakSuret, sonDerinRaporu } = require('./derin-ortak.js');
 
@@ -14,14 +14,19 @@ const ortam = okuyucuOrtami({ mod: 'cekim' });
 const ANKARA = 'Ankara 1. Asliye Hukuk Mahkemesi';
 const IZMIR = 'İzmir 2. Asliye Hukuk Mahkemesi';
 
+// The count of the page's requests on their way (yoldakiIstekler), for the page opened last.
+let yolda = null;
+
 async function ac(dosyalar) {
   ({ context: ortam.context, page: ortam.page } = await readerPage(ortam.browser, ortam.core, { clock: 'durur' }));
+  yolda = yoldakiIstekler(ortam.page);
   await ortam.page.goto(ortam.portal.url('/derin-duz.html?d=' + encodeURIComponent(JSON.stringify(dosyalar))),
     { waitUntil: 'domcontentloaded' });
 }
 
-// Page time moves in half-second steps: the core's answers arrive in between.
-const suret = (kosul, secenek = {}) => ortakSuret(ortam.page, kosul, { adim: 500, azami: 300000, ...secenek });
+// Page time moves in half-second steps, each once the answers on their way (the core's, the stop among them)
+// have arrived.
+const suret = (kosul, secenek = {}) => ortakSuret(ortam.page, kosul, { adim: 500, azami: 300000, yolda, ...secenek });
 const derinRaporu = () => sonDerinRaporu(ortam.core);
 const iz = () => ortam.page.evaluate(() => ({ basilan: window.iz.basilan, acilan: window.iz.acilan,
   kapanan: window.iz.kapanan, acik: window.iz.acikSayisi() }));

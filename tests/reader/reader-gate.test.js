@@ -5,7 +5,7 @@
 // cases run the window's close and the start-up announcement closer.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { readerPage, komutla } = require('./helpers/reader.js');
+const { readerPage, komutla, yoldakiIstekler, yanitlardanSonraIlerle } = require('./helpers/reader.js');
 const { okuyucuOrtami } = require('./helpers/suite.js');
 
 const ortam = okuyucuOrtami({ mod: 'cekim' });
@@ -46,13 +46,14 @@ const YASAKLAR = [
 test('gate table: no forbidden label or element is pressed; each such row is reported without a view button', async () => {
   const dosyalar = YASAKLAR.map(([, html], i) => ({ no: '2024/' + (i + 1), birim: ANKARA, dugmeler: html }));
   ({ context: ortam.context, page: ortam.page } = await readerPage(ortam.browser, ortam.core, { clock: 'durur' }));
+  const yolda = yoldakiIstekler(ortam.page);
   await ortam.page.goto(ortam.portal.url('/derin-duz.html?d=' + encodeURIComponent(JSON.stringify(dosyalar))));
   await komutla(ortam.page, ortam.core, { derin: { limit: 100, bekleme: 600, turler: ['taraflar'] } });
   let rapor = null;
   for (let i = 0; i < 200 && !rapor; i++) {
     const r = ortam.core.isSonuclari('derin');
     if (r.length) rapor = r[0].govde.sonuc;
-    else await ortam.page.clock.runFor(500);
+    else await yanitlardanSonraIlerle(ortam.page, yolda, 500);
   }
   assert.ok(rapor, 'deep scan report');
   const basilan = await ortam.page.evaluate(() => window.iz.basilan);
@@ -69,9 +70,12 @@ test('a window\'s close: an icon-only close control titled "Notu Sil" is passed 
     kapatlar: '<button type="button" class="close" data-ad="not-sil" title="Notu Sil">×</button>' +
       '<button type="button" data-ad="not-sil2" aria-label="Notu Sil"><i class="dx-icon-close"></i></button>' }];
   ({ context: ortam.context, page: ortam.page } = await readerPage(ortam.browser, ortam.core, { clock: 'durur' }));
+  const yolda = yoldakiIstekler(ortam.page);
   await ortam.page.goto(ortam.portal.url('/derin-duz.html?d=' + encodeURIComponent(JSON.stringify(dosyalar))));
   await komutla(ortam.page, ortam.core, { derin: { bekleme: 600, turler: ['taraflar'] } });
-  for (let i = 0; i < 200 && !ortam.core.isSonuclari('derin').length; i++) await ortam.page.clock.runFor(500);
+  for (let i = 0; i < 200 && !ortam.core.isSonuclari('derin').length; i++) {
+    await yanitlardanSonraIlerle(ortam.page, yolda, 500);
+  }
   const rapor = ortam.core.isSonuclari('derin')[0].govde.sonuc;
   assert.deepEqual(rapor.hatalar, []);
   const s = await ortam.page.evaluate(() => ({ basilan: window.iz.basilan, acik: window.iz.acikSayisi() }));

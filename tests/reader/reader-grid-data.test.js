@@ -6,7 +6,7 @@
 // the page part's place can slow the sync down but never get its rows filed.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { readerPage, PAGE_PART, sonSenkron, until } = require('./helpers/reader.js');
+const { readerPage, PAGE_PART, sonSenkron, until, yoldakiIstekler, yanitlardanSonraIlerle } = require('./helpers/reader.js');
 const { okuyucuOrtami } = require('./helpers/suite.js');
 
 const ortam = okuyucuOrtami();
@@ -27,11 +27,10 @@ function beklenenSatirlar(n) {
 // Presses the toolbar button and moves page time on until the sync has reported (an answer that never comes
 // costs the reader's time limit of page time).
 async function senkronlaIlerle(page, core) {
+  const yolda = yoldakiIstekler(page);
   await page.click('#mrv-uyap-btn');
-  for (let i = 0; i < 60 && !core.isSonuclari('senkron').length; i++) {
-    await page.clock.runFor(500);
-    await new Promise((r) => setTimeout(r, 20));
-  }
+  // Page time moves only once the answers on their way have arrived, however slow the machine.
+  for (let i = 0; i < 60 && !core.isSonuclari('senkron').length; i++) await yanitlardanSonraIlerle(page, yolda, 500);
   await until(() => core.isSonuclari('senkron').length > 0, { aciklama: 'senkron raporu' });
   return sonSenkron(core);
 }

@@ -3,7 +3,7 @@
 // frames poll, the start-up timers and the calibrated selectors.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { readerPage, senkronla, until, ilerle, gonderilen, okuyucuda } = require('./helpers/reader.js');
+const { readerPage, senkronla, until, ilerle, gonderilen, okuyucuda, yoldakiIstekler, yanitlardanSonraIlerle } = require('./helpers/reader.js');
 const { okuyucuOrtami } = require('./helpers/suite.js');
 
 const ortam = okuyucuOrtami({
@@ -63,14 +63,17 @@ test('two injections into one frame run one reader', async () => {
 
 test('start-up timers: first poll after 3 s, then every 3 s; the mode again every 60 s', async () => {
   ({ context: ortam.context, page: ortam.page } = await readerPage(ortam.browser, ortam.core, { clock: 'durur' }));
+  const yolda = yoldakiIstekler(ortam.page);
   await ortam.page.goto(ortam.portal.url('/bos-sayfa.html'));
   await until(() => modlar().length === 1, { aciklama: 'ilk mod' });
-  await ortam.page.clock.runFor(2999);
+  await yanitlardanSonraIlerle(ortam.page, yolda, 2999);
   assert.equal(await gonderilen(ortam.page, '/uyap/komut'), 0, 'no poll asked before 3 s');
   await ortam.page.clock.runFor(1);
-  assert.equal(await gonderilen(ortam.page, '/uyap/komut'), 1);
+  // The reader's timers reach its own world through the clock bridge: the poll follows, it is not instant.
+  await until(async () => await gonderilen(ortam.page, '/uyap/komut') === 1, { aciklama: 'ilk yoklama istendi' });
   await until(() => ortam.core.cagrilar('/uyap/komut').length === 1, { aciklama: 'ilk yoklama' });
-  await ilerle(ortam.page, 56000, 2000);
+  // Each poll's answer arrives before page time moves on, so no poll is skipped for one still on its way.
+  for (let i = 0; i < 28; i++) await yanitlardanSonraIlerle(ortam.page, yolda, 2000);
   await until(() => ortam.core.cagrilar('/uyap/komut').length === 19, { aciklama: 'yoklamalar' });
   assert.equal(modlar().length, 1);
   await ortam.page.clock.runFor(1000);
