@@ -158,18 +158,21 @@ test('a frame of another origin inside the main window can call nothing', { skip
 
 test('a malformed request gets a refusal, not a command', { skip: SKIP }, async () => {
   const before = commandsFrom(await shell.history()).length;
-  const r = await shell.evaluate(MAIN, `
-    const yanitlar = {};
-    const dinle = (e) => { try { const y = JSON.parse(e.detail); if (y.id >= 70) yanitlar[y.id] = y; } catch (_) {} };
-    window.addEventListener('__kabuk:yanit', dinle);
+  const sent = await shell.evaluate(MAIN, `
+    window.bozukYanitlar = {};
+    window.addEventListener('__kabuk:yanit', (e) => {
+      try { const y = JSON.parse(e.detail); if (y.id >= 70) window.bozukYanitlar[y.id] = y; } catch (_) {}
+    });
     for (const detay of ['{"id":71,"cmd":5}', '{"id":72}', '{"id":73,"cmd":null,"args":{}}']) {
       window.dispatchEvent(new CustomEvent('__kabuk:istek', { detail: detay }));
     }
-    for (let i = 0; i < 200 && Object.keys(yanitlar).length < 3; i++) await new Promise((c) => setTimeout(c, 10));
-    window.removeEventListener('__kabuk:yanit', dinle);
-    return yanitlar;`);
-  assert.ok(r.ok, r.error);
-  assert.deepEqual(r.value, {
+    return true;`);
+  assert.ok(sent.ok, sent.error);
+  const answers = await shell.waitFor(async () => {
+    const r = await shell.evaluate(MAIN, 'return window.bozukYanitlar');
+    return r.ok && Object.keys(r.value).length >= 3 && r.value;
+  }, 'the three refusals');
+  assert.deepEqual(answers, {
     71: { id: 71, ok: false, error: 'geçersiz istek' },
     72: { id: 72, ok: false, error: 'geçersiz istek' },
     73: { id: 73, ok: false, error: 'geçersiz istek' },
@@ -195,6 +198,15 @@ test('an app window navigated off the app origin can call nothing', { skip: SKIP
     return rapor;`);
   assert.ok(r.ok, r.error);
   assert.deepEqual(r.value, { kabuk: 'undefined', webkit: 'undefined' });
-  assert.deepEqual(commandsFrom(await shell.history()).slice(before), [], 'no command ran');
+  // Back on the app page, an allowed call of the same window: once it is answered, anything the outside
+  // page's request had started would have shown before it.
+  // (The window's history already holds the app page's first load, so the wait is for its bridge.)
+  assert.ok((await shell.load(MAIN, 'lunvar://localhost/test/bridge.html')).ok);
+  await shell.waitFor(async () => {
+    const r = await shell.evaluate(MAIN, 'return typeof window.__KABUK__');
+    return r.ok && r.value !== 'undefined';
+  }, 'the app page again');
+  assert.deepEqual(await viaBridge(MAIN, "__KABUK__.core.invoke('agent_taban')"), { ok: true, value: 'http://127.0.0.1:8791' });
+  assert.deepEqual(commandsFrom(await shell.history()).slice(before), ['agent_taban'], 'no command ran');
   assert.equal(shell.opened().length, openedBefore, 'nothing was opened');
 });
