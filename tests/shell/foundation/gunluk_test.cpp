@@ -34,13 +34,20 @@ TEST_F(Gunluk, WritesTimeStampSpaceMessageAndNothingIsTrimmed) {
   gunluk("[lunvar] bir");
   gunluk("iki\n");
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[lunvar] bir\niki\n\n");
+  // Each line has a stamp of its own: the second may fall in the next second.
   const std::string text = read_text(log());
-  const auto first_space = text.find(' ');
-  const std::string stamp = text.substr(0, first_space);
-  ASSERT_FALSE(stamp.empty());
-  EXPECT_EQ(stamp.find_first_not_of("0123456789"), std::string::npos);
-  EXPECT_GT(std::stoll(stamp), 1'700'000'000);
-  EXPECT_EQ(without_stamp(text), "[lunvar] bir\n" + stamp + " iki\n\n");
+  const auto second_line = text.find('\n') + 1;
+  const std::string lines[] = {text.substr(0, second_line), text.substr(second_line)};
+  EXPECT_EQ(without_stamp(lines[0]), "[lunvar] bir\n");
+  EXPECT_EQ(without_stamp(lines[1]), "iki\n\n");
+  long long previous = 1'700'000'000;
+  for (const auto& line : lines) {
+    const std::string stamp = line.substr(0, line.find(' '));
+    ASSERT_FALSE(stamp.empty()) << line;
+    ASSERT_EQ(stamp.find_first_not_of("0123456789"), std::string::npos) << line;
+    EXPECT_GE(std::stoll(stamp), previous) << line;
+    previous = std::stoll(stamp);
+  }
 }
 
 TEST_F(Gunluk, EmptiesTheFileOnlyWhenItIsLargerThanTheLimit) {
