@@ -5,7 +5,7 @@ set(LUNVAR_SANITIZE "" CACHE STRING "Sanitizers for the whole build: address,und
 
 if(LUNVAR_SANITIZE)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    message(FATAL_ERROR "LUNVAR_SANITIZE needs clang (CC=clang CXX=clang++)")
+    message(FATAL_ERROR "LUNVAR_SANITIZE needs clang (CC=clang-14 CXX=clang++-14)")
   endif()
   # -O1 and line tables only: the usual trade for sanitizer builds (quicker to build, stack traces still
   # name every line); they come after the build type's flags and so replace them.

@@ -4,8 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The compilers are pinned by version (gcc 12 builds; clang 14 builds the sanitizer builds and runs
+# clang-tidy): scripts/test.sh and scripts/sanitize.sh name them so, and a new version's warnings arrive
+# only when these names change.
 APT_PACKAGES=(
-  build-essential cmake pkg-config ninja-build
+  build-essential g++-12 cmake pkg-config ninja-build
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libicu-dev nlohmann-json3-dev libsoup-3.0-dev libcurl4-openssl-dev libcpp-httplib-dev libsodium-dev libbrotli-dev libarchive-dev
   libssl-dev
@@ -14,7 +17,7 @@ APT_PACKAGES=(
   lsof procps psmisc
   minisign
   chromium
-  clang clang-tidy libclang-rt-14-dev zlib1g-dev
+  clang clang-14 clang-tidy-14 libclang-rt-14-dev zlib1g-dev
   ccache
 )
 # The machine image may bring its own Node.js; Debian's is the fallback.
@@ -33,7 +36,10 @@ fi
 # Browser tests drive Debian's chromium through playwright-core; never let a package fetch its own browser.
 export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1
 if [ -f package-lock.json ]; then
-  [ -d node_modules ] && npm ls --silent >/dev/null 2>&1 || npm ci --no-audit --no-fund --loglevel=error
+  # npm keeps what it fetched in its cache (~/.npm); --prefer-offline takes it from there without asking the
+  # registry again, which a fresh clone on a machine that ran the tests before needs for nothing.
+  [ -d node_modules ] && npm ls --silent >/dev/null 2>&1 ||
+    npm ci --prefer-offline --no-audit --no-fund --loglevel=error
 else
   npm install --no-audit --no-fund --loglevel=error
 fi

@@ -43,7 +43,7 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$suppressions/lsan.supp:print_s
 export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$suppressions/tsan.supp:halt_on_error=1:second_deadlock_stack=1:$log}
 
 started=$SECONDS
-CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNVAR_WITH_GTK=OFF \
+CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUNVAR_WITH_GTK=OFF \
   -DLUNVAR_BUILD_BENCH=OFF "${settings[@]}" >/dev/null || { echo "$kind: configure failed"; exit 1; }
 ninja -C "$dir" -j"$(nproc)" || { echo "$kind: build failed"; exit 1; }
 built=$SECONDS
