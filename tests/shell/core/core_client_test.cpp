@@ -8,6 +8,7 @@
 #include "backend/fake/fake_launcher.h"
 #include "commands/command_table.h"
 #include "core_fixture.h"
+#include "read_counting_clock.h"
 #include "runtime/clock.h"
 
 namespace lunvar {
@@ -59,14 +60,16 @@ TEST_F(CoreClient, AJsonBodyIsAnAnswerWhateverTheStatus) {
 TEST_F(CoreClient, NoListenerAndAHangingCoreAreNoAnswer) {
   ASSERT_FALSE(sim_denetim(port, "POST", "/_sim/askida", {{"acik", true}}).is_null());
   // The core takes the request and holds it: the call gives up when 3 seconds of its clock have passed.
-  VirtualClock clock;
+  ReadCountingClock clock;
   auto hung = std::async(std::launch::async, [&] { return core_health(&clock); });
+  const auto ended = [&] { return hung.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
   ASSERT_TRUE(bekle([&] {
     auto kayit = sim_denetim(port, "GET", "/_sim/kayit?yol=/health");
     return kayit.is_object() && !kayit["istekler"].empty();
   }));
   clock.advance(kCoreCallTimeout - Millis{1});
-  EXPECT_EQ(hung.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "gave up early";
+  EXPECT_TRUE(clock.wait_for_later_reads(ended)) << "gave up early";
+  EXPECT_FALSE(ended()) << "gave up early";
   clock.advance(Millis{1});
   ASSERT_EQ(hung.wait_for(std::chrono::seconds(20)), std::future_status::ready);
   EXPECT_FALSE(hung.get().ok());
@@ -105,7 +108,7 @@ TEST_F(CoreClient, NoticesCarryThePairTokenAndTheirBody) {
 }
 
 TEST_F(CoreClient, ThePagesCommandAnswersWithTheHealthObjectOrTheErrorText) {
-  VirtualClock clock;
+  ReadCountingClock clock;
   fake::FakeLauncher launcher;
   fake::FakeApp app(clock, launcher);
   const CommandTable table = komut_tablosu();
@@ -125,15 +128,18 @@ TEST_F(CoreClient, ThePagesCommandAnswersWithTheHealthObjectOrTheErrorText) {
   const size_t asked = health_requests();
   ASSERT_FALSE(sim_denetim(port, "POST", "/_sim/askida", {{"acik", true}}).is_null());
   auto held = app.call("main", "core_health");
+  const auto answered_now = [&] {
+    app.pump();
+    return held.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  };
   ASSERT_TRUE(bekle([&] { return health_requests() > asked; }));
+  // The call watches the shell's clock (nothing else here reads it), not the wall clock.
+  ASSERT_TRUE(clock.wait_for_later_reads(answered_now)) << "the call does not look at the shell's clock";
   clock.advance(kCoreCallTimeout - Millis{1});
-  EXPECT_FALSE(app.pump_until([&] { return held.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-                              std::chrono::milliseconds(200)))
-      << "gave up early";
+  EXPECT_TRUE(clock.wait_for_later_reads(answered_now)) << "gave up early";
+  EXPECT_FALSE(answered_now()) << "gave up early";
   clock.advance(Millis{1});
-  // Well within the 3 real seconds a call timed by the wall clock would still wait.
-  ASSERT_TRUE(app.pump_until([&] { return held.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-                             std::chrono::seconds(2)));
+  ASSERT_TRUE(app.pump_until([&] { return held.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
   auto timed_out = held.get();
   ASSERT_FALSE(timed_out.ok());
   EXPECT_EQ(timed_out.error(), "zaman aşımı");

@@ -28,6 +28,7 @@
 #include "paths/gunluk.h"
 
 #include "loopback_listen.h"
+#include "reserved_port.h"
 #include "temp_dir.h"
 
 namespace lunvar::testing {
@@ -148,11 +149,8 @@ class Listener {
   std::jthread dropper_;
 };
 
-// A port nobody listens on right now.
-inline uint16_t bos_port() {
-  Listener l;
-  return l.port();
-}
+// A port nobody listens on, for a core to bind: no other test program gets it while this one runs.
+inline uint16_t bos_port() { return reserved_port(); }
 
 // Waits in real time for a condition of the outside world (a process up, a line written). Not a timing rule:
 // the limit only keeps a broken test from hanging.
