@@ -26,6 +26,16 @@ OVERLAP=${LUNVAR_OVERLAP:-1}
 # How much lower the background stages run: the foreground ones (a browser waiting on timers, the real
 # shell's 6-second safety net in the end-to-end tests) get the processor first.
 BACKGROUND_NICENESS=10
+# The C++ tests run two at a time: most of them wait on a process, a socket or a thread more than they
+# compute, and each takes its ports from tests/shell/reserved_port.h, so two never collide.
+CTEST_JOBS=2
+# A browser test file that hangs fails after this long instead of holding the whole run (Node's test runner
+# limits each file as a whole, not each test in it). Four of the reader's longest files (deep scans, grid
+# data, start-up timers) took eight minutes together on a 2-core machine loaded ten times over.
+BROWSER_FILE_LIMIT_MS=600000
+# The compilers the run pins (scripts/install-deps.sh installs them): the build's, and clang for the
+# sanitizer builds and clang-tidy.
+export CC=${CC:-gcc-12} CXX=${CXX:-g++-12}
 
 chosen() { [[ $CHECKS == *" $1 "* ]]; }
 
@@ -39,6 +49,13 @@ stage_done() {  # records how long the stage that just ended took
 
 bash scripts/install-deps.sh || { echo "dependency install failed"; exit 1; }
 stage_done "dependencies"
+# ccache's folder is kept between runs where the machine keeps the home folder, one per pair of compiler
+# versions: a new compiler starts a folder of its own instead of filling the old one with entries nothing
+# reads again.
+if command -v ccache >/dev/null 2>&1 && [ -z "${CCACHE_DIR:-}" ]; then
+  CCACHE_DIR="${XDG_CACHE_HOME:-$HOME/.cache}/ccache-lunvar/$CXX-$("$CXX" -dumpfullversion)-clang-$(clang++-14 -dumpversion)"
+  export CCACHE_DIR
+fi
 # The end-to-end tests drive the shell through its test hook, which only such a build has.
 bash scripts/build.sh -DLUNVAR_TEST_HOOK=ON -DLUNVAR_WARNINGS_AS_ERRORS=ON || { echo "build failed"; exit 1; }
 stage_done "build"
@@ -143,7 +160,7 @@ fi
 
 if chosen cpp; then
   echo "== C++ tests"
-  ctest --test-dir "$BUILD_DIR" --output-on-failure -j1 --timeout 600 2>&1 | tee "$summary"
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$CTEST_JOBS" --timeout 600 2>&1 | tee "$summary"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   count_ctest "$summary"
   stage_done "C++ tests"
@@ -152,8 +169,8 @@ fi
 for suite in pages reader; do
   chosen "$suite" && [ -d "tests/$suite" ] || continue
   echo "== browser tests: tests/$suite"
-  # A test that hangs fails after 15 minutes instead of holding the whole run.
-  node --test --test-concurrency=1 --test-timeout=900000 --test-reporter=tap "tests/$suite"/ 2>&1 | tee "$summary"
+  node --test --test-concurrency=1 --test-timeout="$BROWSER_FILE_LIMIT_MS" --test-reporter=tap "tests/$suite"/ 2>&1 |
+    tee "$summary"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   count_node "$summary"
   stage_done "browser tests: tests/$suite"

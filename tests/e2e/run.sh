@@ -35,4 +35,11 @@ fi
 unset DISPLAY DBUS_SESSION_BUS_ADDRESS
 # Each test file's harness starts its own virtual X server (Xvfb -displayfd picks a free display atomically)
 # and window manager; the session bus is shared.
-exec dbus-run-session -- node --test --test-concurrency=1 "$@"
+# A test file that hangs fails after E2E_FILE_LIMIT_MS (Node's test runner limits each file as a whole), and
+# the whole run ends after E2E_RUN_LIMIT (the run takes about three minutes on a busy 2-core machine), so
+# that one hang cannot hold a test run for long. `timeout` ends the run's whole process
+# group: the shells, their virtual X servers and the session bus with it.
+E2E_FILE_LIMIT_MS=${E2E_FILE_LIMIT_MS:-420000}
+E2E_RUN_LIMIT=${E2E_RUN_LIMIT:-20m}
+exec timeout --kill-after=30s "$E2E_RUN_LIMIT" \
+  dbus-run-session -- node --test --test-concurrency=1 --test-timeout="$E2E_FILE_LIMIT_MS" "$@"
