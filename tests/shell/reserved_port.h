@@ -33,7 +33,7 @@ inline uint16_t reserved_port() {
   std::filesystem::create_directories(kReservedPortLocks, ec);
   for (unsigned tried = 0; tried < kReservedPortCount; ++tried) {
     const auto port = static_cast<uint16_t>(kReservedPortFirst + next++ % kReservedPortCount);
-    const std::string file = std::string(kReservedPortLocks) + "/" + std::to_string(port);
+    const std::filesystem::path file = std::filesystem::path(kReservedPortLocks) / std::to_string(port);
     const int lock_fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
     if (lock_fd < 0) continue;
     if (::flock(lock_fd, LOCK_EX | LOCK_NB) != 0) {

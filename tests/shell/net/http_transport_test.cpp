@@ -10,6 +10,7 @@
 #include <future>
 #include <stop_token>
 
+#include "../read_counting_clock.h"
 #include "../silent_server.h"
 #include "../temp_dir.h"
 #include "../update/update_server.h"
@@ -21,6 +22,7 @@ namespace lunvar {
 namespace {
 
 using testing::SilentServer;
+using testing::ReadCountingClock;
 using testing::UpdateServer;
 
 std::string lower(std::string s) {
@@ -74,7 +76,8 @@ TEST(HttpRequestCall, APostCarriesItsHeadersAndALengthEvenWithoutABody) {
 
 TEST(HttpRequestCall, AHangingCallEndsWhenItsClockSaysOrWhenItIsStopped) {
   SilentServer silent;
-  VirtualClock clock;
+  ReadCountingClock clock;
+  const auto ended = [](auto& call) { return call.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
   HttpRequest req;
   req.url = silent.url("/health");
   req.timeout = Millis{3000};
@@ -82,19 +85,25 @@ TEST(HttpRequestCall, AHangingCallEndsWhenItsClockSaysOrWhenItIsStopped) {
   auto timed = std::async(std::launch::async, [&] { return http_istek(req); });
   ASSERT_TRUE(silent.wait_requests(1));
   clock.advance(Millis{2999});
-  EXPECT_EQ(timed.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout) << "gave up early";
+  EXPECT_TRUE(clock.wait_for_later_reads([&] { return ended(timed); })) << "gave up early";
+  EXPECT_FALSE(ended(timed)) << "gave up early";
   clock.advance(Millis{1});
   ASSERT_EQ(timed.wait_for(std::chrono::seconds(20)), std::future_status::ready);
   auto t = timed.get();
   ASSERT_FALSE(t.ok());
   EXPECT_EQ(t.error(), "zaman aşımı");
 
+  // Held with a time-out far off, so that its looks at the clock show it still waiting until the stop.
   std::stop_source stop;
   HttpRequest held;
   held.url = silent.url("/health");
+  held.timeout = std::chrono::hours(1);
+  held.clock = &clock;
   held.stop = stop.get_token();
   auto stopped = std::async(std::launch::async, [&] { return http_istek(held); });
-  EXPECT_EQ(stopped.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  ASSERT_TRUE(silent.wait_requests(2));
+  EXPECT_TRUE(clock.wait_for_later_reads([&] { return ended(stopped); })) << "gave up before the stop";
+  EXPECT_FALSE(ended(stopped)) << "gave up before the stop";
   stop.request_stop();
   ASSERT_EQ(stopped.wait_for(std::chrono::seconds(20)), std::future_status::ready);
   auto s = stopped.get();
