@@ -1,8 +1,10 @@
 # Precompiled headers: the headers nearly every file of the shell's library and of the test programs reads
 # (the standard library's most used, the JSON library, GoogleTest for the tests), parsed once per target
-# instead of once per file. LUNVAR_PCH=OFF builds without them; every file still includes what it uses, so
-# it builds either way.
-option(LUNVAR_PCH "Precompile the common headers of lunvar_shell and the test programs" ON)
+# instead of once per file. Every file still includes what it uses, so it builds either way.
+# Off by default for now: with the header precompiled, GCC inlines differently and once raised a false
+# array-bounds warning (an error under -Werror) in a file that builds cleanly without it; the whole tree has
+# not yet been built with it on. -DLUNVAR_PCH=ON turns it on.
+option(LUNVAR_PCH "Precompile the common headers of lunvar_shell and the test programs" OFF)
 set(LUNVAR_PCH_HEADERS <chrono> <filesystem> <functional> <map> <memory> <mutex> <optional> <string> <thread>
                        <vector> <nlohmann/json.hpp>)
 set(LUNVAR_TEST_PCH_HEADERS ${LUNVAR_PCH_HEADERS} <gtest/gtest.h>)
