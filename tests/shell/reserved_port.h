@@ -2,15 +2,15 @@
 // Loopback ports for programs a test starts (the stand-in core, the shell's own launch of it) that must bind
 // a port of their own: a port the test holds itself cannot be handed to them.
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>
+
+#include "loopback_listen.h"
 
 namespace lunvar::testing {
 
@@ -41,16 +41,11 @@ inline uint16_t reserved_port() {
       continue;
     }
     // Claimed among the test programs; a program of some other kind may still listen on it.
-    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    ::setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool free = probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    if (probe >= 0) ::close(probe);
-    if (free) return port;  // the lock's descriptor stays open, and the port claimed, until the program ends
+    const LoopbackSocket probe = loopback_listen(port, /*reuse=*/true);
+    if (probe.fd >= 0) {
+      ::close(probe.fd);
+      return port;  // the lock's descriptor stays open, and the port claimed, until the program ends
+    }
     ::close(lock_fd);
   }
   return 0;
