@@ -1,6 +1,7 @@
 // The process entry undoes an installed update whose new version did not prove itself and then runs the old
 // shell, by the installation's path: once the folders are exchanged, the entry's own link leads into the
-// staging folder, to the failed shell. Real programs in real folders, in the program's own network namespace
+// staging folder, to the failed shell. A new version that ends normally before its proof (a quit, the
+// session's stop) keeps its chance. Real programs in real folders, in the program's own network namespace
 // (private_network.h), since the entry takes the instance lock.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "update/install.h"
 #include "update/layout.h"
 #include "update/rollback.h"
+#include "update/staging.h"
 
 extern char** environ;
 
@@ -28,12 +30,15 @@ namespace lunvar {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::count_of;
 using testing::read_text;
+using testing::wait_until;
 using testing::write_text;
 
 constexpr const char* kEntry = "morvena-lunvar";
 constexpr const char* kShellProgram = "morvena-lunvar-kabuk";
 constexpr const char* kNewVersion = "1.2.176";
+constexpr const char* kStartLine = "[lunvar] kabuk açıldı";
 
 const fs::path& built_entry() {
   static const fs::path p = LUNVAR_SHELL_PATH;
@@ -44,6 +49,8 @@ void script(const fs::path& p, const std::string& body) {
   write_text(p, "#!/bin/sh\n" + body + "\n");
   fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
 }
+
+void real_shell(const fs::path& p) { fs::copy_file(built_entry().parent_path() / kShellProgram, p); }
 
 // An installation tree: the real entry, the shell program `shell` makes, a core that ends at once (it never
 // answers, so no start proves itself), the transfer helper, a resource naming the tree, and the marker.
@@ -147,6 +154,43 @@ TEST_F(EntryRollback, AfterTheNewShellFailedTheNextStartRunsTheOldShellFile) {
             std::string::npos)
       << next->err;
   EXPECT_EQ(tag(), "eski");
+}
+
+TEST_F(EntryRollback, OnlyAStartThatDidNotEndNormallyCountsAsFailed) {
+  const struct Row {
+    const char* name;
+    int signal;        // how the new version's first start ends, before its proof
+    bool rolled_back;  // what the next start does
+  } rows[] = {
+      {"stopped by the session", SIGTERM, false},
+      {"interrupted from a terminal", SIGINT, false},
+      {"killed", SIGKILL, true},
+  };
+  int n = 0;
+  for (const auto& r : rows) {
+    const fs::path root = home.dir() / std::to_string(++n);
+    install(root, real_shell, real_shell);
+    if (HasFatalFailure()) return;
+    const pid_t first = start(kShellProgram, root / "ilk.err");
+    ASSERT_TRUE(wait_until([&] { return count_of(log_text(), kStartLine) == 1; })) << r.name << ": " << log_text();
+    const int status = end(first, r.signal);
+    if (!r.rolled_back) { EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << r.name << ": " << status; }
+
+    // The next start, through the entry.
+    const pid_t next = start(kEntry, root / "sonraki.err");
+    ASSERT_TRUE(wait_until([&] { return count_of(log_text(), kStartLine) == 2; })) << r.name << ": " << log_text();
+    EXPECT_EQ(tag(), r.rolled_back ? "eski" : "yeni") << r.name;
+    const std::string said = read_text(root / "sonraki.err");
+    EXPECT_EQ(said.find("kendini kanıtlayamadı") != std::string::npos, r.rolled_back) << r.name << ": " << said;
+    // A roll-back leaves the failed tree under a `geri-alindi` record, which the old shell's clean-up turns
+    // into a remembered failed version; a version that keeps its chance stays waiting for its proof.
+    const auto folders = hazirlik_klasorleri(yer);
+    ASSERT_EQ(folders.size(), 1u) << r.name;
+    const auto kayit = kaydi_oku(folders[0]);
+    ASSERT_TRUE(kayit.has_value()) << r.name;
+    EXPECT_EQ(kayit->durum, r.rolled_back ? HazirlikDurumu::GeriAlindi : HazirlikDurumu::KanitBekliyor) << r.name;
+    (void)end(next, SIGTERM);
+  }
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ TEST_F(EndToEnd, AFolderHoldingTheUsersFilesIsNeverReplaced) {
 
 // A version that was rolled back because it did not start is not installed again; a greater one would be.
 TEST_F(EndToEnd, ARolledBackVersionIsNotInstalledAgain) {
-  geri_alinan_surumu_kaydet(dir.path() / "veri" / "guncelleme", kNew);
+  ASSERT_TRUE(geri_alinan_surumu_kaydet(dir.path() / "veri" / "guncelleme", kNew).ok());
   auto h = update(signed_release(good_tree()));
   EXPECT_FALSE(h->logged("yeni sürüm bulundu: 1.2.176 — indiriliyor…")) << ::testing::PrintToString(h->log());
   EXPECT_TRUE(blocks.empty());
