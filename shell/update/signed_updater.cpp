@@ -33,7 +33,7 @@ class ImzaliGuncelleyici final : public Guncelleyici {
     if (!sig) return err(sig.error());
     auto got = arsivi_indir(found_->url, ayar_.download_folder, on_block, kArchiveMaxBytes, ayar_.stop);
     if (!got) return err(got.error());
-    if (auto ok = imza_dogrula(key_, *sig, got->hash, found_->version); !ok) return ok;
+    if (auto ok = imza_dogrula(key_, *sig, got->hash, found_->version, ayar_.ayarlar.platform); !ok) return ok;
     archive_ = std::move(*got);
     return {};
   }

@@ -85,7 +85,7 @@ class Crash : public ::testing::Test {
     tree.push_back({"lunvar-1.2.176/resources/model.bin", TarEntry::File, filler, 0644});
     const fs::path archive = dir.path() / "a.tar.gz";
     testing::write_tar_gz(archive, tree);
-    const std::string sig = key.sign(archive, "version:1.2.176");
+    const std::string sig = key.sign(archive, "version:1.2.176 platform:" + platform_anahtari());
     server.answer("/a.tar.gz", {200, "application/gzip", testing::slurp(archive)});
     server.answer("/latest.json",
                   {200, "application/json",
