@@ -39,11 +39,8 @@ std::string kendi_yolu() {
 #endif
 }
 
-// The shell program beside this one.
-std::string kabuk_programi() {
-  const std::string exe = kendi_yolu();
-  return exe.substr(0, exe.rfind('/') + 1) + lunvar::kKabukProgrami;
-}
+// The shell program beside the program at `exe`.
+std::string kabuk_programi(const std::string& exe) { return exe.substr(0, exe.rfind('/') + 1) + lunvar::kKabukProgrami; }
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,14 +50,18 @@ int main(int argc, char** argv) {
   lunvar::komut_satiri_kur(std::vector<std::string>(argv, argv + argc));
   if (!lunvar::kilidi_al_ya_da_bildir(lunvar::profil_adi())) return 0;
 
+  // Our own path is read once, before anything can move the folder: once a roll-back has exchanged it, the
+  // kernel's link to this running program leads into the staging folder, to the failed version's shell.
+  const std::string exe = kendi_yolu();
   // An update whose new version never proved itself (its start failed) is undone before anything of it
-  // runs again; the shell program then started is the old one. Only the lock's holder may do this.
-  if (const std::string exe = kendi_yolu(); !exe.empty()) {
+  // runs again; the shell program then started, by the installation's path, is the old one. Only the
+  // lock's holder may do this.
+  if (!exe.empty()) {
     if (auto yer = lunvar::kurulum_yeri(exe); yer) {
       if (auto line = lunvar::kanitlanmamis_guncellemeyi_geri_al(*yer)) (void)std::fprintf(stderr, "%s\n", line->c_str());
     }
   }
-  const std::string program = kabuk_programi();
+  const std::string program = kabuk_programi(exe);
   if (lunvar::kilidi_devret(lunvar::kilit_tanimlayicisi())) ::execv(program.c_str(), argv);
   (void)std::fprintf(stderr, "[lunvar] Morvena Lunvar başlatılamadı: %s çalıştırılamadı: %s\n", program.c_str(),
                      lunvar::errno_text(errno).c_str());

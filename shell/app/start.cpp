@@ -12,9 +12,12 @@
 #include "config/embedded_assets.h"
 #include "core/core_state.h"
 #include "core/stop.h"
+#include "paths/gunluk.h"
 #include "profiles/profile_name.h"
 #include "runtime/startup_marks.h"
 #include "update/layout.h"
+#include "update/log_value.h"
+#include "update/rollback.h"
 #include "update/stream_get.h"
 #include "windows/close_request.h"
 
@@ -60,6 +63,17 @@ bool start_materialising(Materialised& m, pthread_t& worker) {
     return false;
   }
   return true;
+}
+
+// The installation and the staging folder when this start runs a new version that has not proved itself.
+std::optional<std::pair<KurulumYeri, std::filesystem::path>> kanitlanmamis_calisma(AppHandle& app) {
+  auto exe = app.own_executable();
+  if (!exe) return std::nullopt;
+  auto yer = kurulum_yeri(*exe);
+  if (!yer) return std::nullopt;
+  auto staging = kanitlanmamis_surum_calisiyor(*yer);
+  if (!staging) return std::nullopt;
+  return std::pair{*yer, *staging};
 }
 }  // namespace
 
@@ -113,8 +127,17 @@ int kabuk_baslat_kilitli(const std::vector<std::string>& args, const BackendFact
                                "during creation): %s\n", m.error.c_str());
     return kStartFailedStatus;
   }
-  // Whatever asks for the exit, every core the shell started is stopped first, and none starts after.
-  app.set_exit_requested_handler([&app] { cikista_cekirdekleri_durdur(app); });
+  // Whatever asks for the exit, every core the shell started is stopped first, and none starts after. A new
+  // version that has not proved itself yet and is asked to end (a quit, the session's stop) keeps its
+  // chance: its start is given back first, so the next start runs it again instead of rolling it back.
+  app.set_exit_requested_handler([&app, unproved = kanitlanmamis_calisma(app)] {
+    if (unproved) {
+      if (auto given_back = kanitlanmamis_surum_duzgun_bitti(unproved->first, unproved->second); !given_back) {
+        gunluk("[lunvar] yeni sürümün açılışı geri sayılamadı: " + gunluk_degeri(given_back.error()));
+      }
+    }
+    cikista_cekirdekleri_durdur(app);
+  });
   return app.run(m.main_window);
 }
 

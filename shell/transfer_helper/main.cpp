@@ -1,8 +1,9 @@
 // The update's transfer helper, `morvena-lunvar-aktarim`: fetches one address for the shell and ends. It
 // links the HTTP library and nothing of the desktop, so it starts in a few milliseconds, and the TLS stack
 // and certificate store an https transfer loads live and die with it, never in the shell.
-//   morvena-lunvar-aktarim <address>          the body on standard output
-//   morvena-lunvar-aktarim --dosya <address>  the body appended to the file open on descriptor 3
+//   morvena-lunvar-aktarim [--sinirlar <h>:<p>:<s>] <address>          the body on standard output
+//   morvena-lunvar-aktarim [--sinirlar <h>:<p>:<s>] --dosya <address>  the body appended to the file open on
+//                                                                      descriptor 3
 // What it writes is described in update/transfer_protocol.h. It holds to the updater's address rule as the
 // shell does (update/address_policy.h), and the transfer follows only https redirects.
 #ifdef __linux__
@@ -27,7 +28,8 @@ using lunvar::AkisYaniti;
 using lunvar::Status;
 
 int usage() {
-  (void)std::fprintf(stderr, "usage: morvena-lunvar-aktarim [%s] <address>\n", lunvar::kAktarimDosyaSecenegi);
+  (void)std::fprintf(stderr, "usage: morvena-lunvar-aktarim [%s <least bytes/s>:<stall s>:<longest s>] [%s] <address>\n",
+                     lunvar::kAktarimSinirSecenegi, lunvar::kAktarimDosyaSecenegi);
   return 2;
 }
 
@@ -41,9 +43,16 @@ int main(int argc, char** argv) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
 #endif
   (void)std::signal(SIGPIPE, SIG_IGN);  // cannot fail for a valid signal number
-  const bool to_file = argc == 3 && std::strcmp(argv[1], lunvar::kAktarimDosyaSecenegi) == 0;
-  if (argc != 2 && !to_file) return usage();
   AkisIstegi req;
+  int next = 1;
+  if (argc > next + 1 && std::strcmp(argv[next], lunvar::kAktarimSinirSecenegi) == 0) {
+    const auto limits = lunvar::aktarim_sinirlarini_coz(argv[next + 1]);
+    if (!limits) return usage();
+    req.sinirlar = *limits;
+    next += 2;
+  }
+  const bool to_file = argc == next + 2 && std::strcmp(argv[next], lunvar::kAktarimDosyaSecenegi) == 0;
+  if (argc != next + 1 && !to_file) return usage();
   req.url = argv[argc - 1];
   if (!lunvar::guncelleme_adresi_kabul(req.url)) {
     (void)std::fprintf(stderr, "the address is not https\n");

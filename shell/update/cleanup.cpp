@@ -2,25 +2,13 @@
 
 #include <sys/stat.h>
 
+#include "update/flush.h"
 #include "update/staging.h"
 
 namespace lunvar {
 
 namespace {
 namespace fs = std::filesystem;
-
-// The staging folders beside the installation (real folders, never links).
-std::vector<fs::path> staging_folders(const KurulumYeri& yer) {
-  const std::string prefix = staging_prefix(yer);
-  std::vector<fs::path> out;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(yer.folder.parent_path(), ec)) {
-    if (e.path().filename().string().starts_with(prefix) && e.is_directory(ec) && !e.is_symlink(ec)) {
-      out.push_back(e.path());
-    }
-  }
-  return out;
-}
 
 void remove_into(const fs::path& staging, std::vector<std::string>& errors) {
   if (auto s = agaci_kaldir(staging); !s) errors.push_back(s.error());
@@ -33,6 +21,13 @@ bool unrecorded_but_ours(const fs::path& staging, const KurulumYeri& yer) {
   if (fs::is_empty(staging, ec)) return true;
   const auto tree = hazirliktaki_agac(staging);
   return tree && isaretli_mi(*tree, yer);
+}
+// A roll-back put the old tree back but could not say so (a full disk): the record still waits for the proof
+// of a new tree that is now the staging folder's own.
+bool geri_alindi_kaydi_yazilamadi(const fs::path& staging, const HazirlikKaydi& kayit) {
+  if (kayit.durum != HazirlikDurumu::KanitBekliyor) return false;
+  const auto tree = hazirliktaki_agac(staging);
+  return tree && kayitli_klasor(kayit.yeni_agac, *tree);
 }
 }  // namespace
 
@@ -53,20 +48,36 @@ Status agaci_kaldir(const fs::path& tree) {
   return {};
 }
 
-TemizlikSonucu eski_kurulumlari_temizle(const KurulumYeri& yer) {
+TemizlikSonucu eski_kurulumlari_temizle(const KurulumYeri& yer, const GeriAlinaniKaydet& kaydet) {
   TemizlikSonucu out;
-  for (const auto& staging : staging_folders(yer)) {
+  for (const auto& staging : hazirlik_klasorleri(yer)) {
+    if (auto ours = bizim_klasorumuz(staging); !ours) {
+      out.hatalar.push_back(staging.string() + " was left alone: " + ours.error());
+      continue;
+    }
     const auto kayit = kaydi_oku(staging);
     if (!kayit) {
-      if (unrecorded_but_ours(staging, yer)) remove_into(staging, out.hatalar);
-      else out.hatalar.push_back(staging.string() + " was left alone: it holds nothing of an installation");
+      if (kayit_dosyasi_var(staging)) {
+        out.hatalar.push_back(staging.string() + " was left alone: its record could not be read");
+      } else if (unrecorded_but_ours(staging, yer)) {
+        remove_into(staging, out.hatalar);
+      } else {
+        out.hatalar.push_back(staging.string() + " was left alone: it holds nothing of an installation");
+      }
       continue;
     }
     if (yeni_agac_yerinde(*kayit, yer)) {
       out.kanit_bekleniyor = true;
       continue;
     }
-    if (kayit->durum == HazirlikDurumu::GeriAlindi) out.geri_alinan_surumler.push_back(kayit->surum);
+    if (kayit->durum == HazirlikDurumu::GeriAlindi || geri_alindi_kaydi_yazilamadi(staging, *kayit)) {
+      if (auto kept = kaydet(kayit->surum); !kept) {
+        out.hatalar.push_back(staging.string() + " was kept: the failed version " + kayit->surum +
+                              " could not be remembered: " + kept.error());
+        continue;
+      }
+      out.geri_alinan_surumler.push_back(kayit->surum);
+    }
     remove_into(staging, out.hatalar);
   }
   return out;
@@ -74,15 +85,23 @@ TemizlikSonucu eski_kurulumlari_temizle(const KurulumYeri& yer) {
 
 std::vector<std::string> kanitlandi(const KurulumYeri& yer) {
   std::vector<std::string> errors;
-  for (const auto& staging : staging_folders(yer)) {
-    if (auto kayit = kaydi_oku(staging); kayit && yeni_agac_yerinde(*kayit, yer)) {
-      // The record goes first: should the tree resist removal, no later start takes it for a version
-      // that never proved itself.
-      std::error_code ec;
-      fs::remove(staging / kHazirlikKaydiAdi, ec);
-      if (ec) errors.push_back("could not remove " + (staging / kHazirlikKaydiAdi).string() + ": " + ec.message());
-      remove_into(staging, errors);
+  for (const auto& staging : hazirlik_klasorleri(yer)) {
+    auto kayit = kaydi_oku(staging);
+    if (!kayit || !yeni_agac_yerinde(*kayit, yer)) continue;
+    // The record goes first, and its removal reaches the disk before any of the tree goes: should the
+    // removal stop half-way (a power cut, a tree that resists), no later start takes what is left for a way
+    // back, nor the proved version for one that failed.
+    std::error_code ec;
+    fs::remove(staging / kHazirlikKaydiAdi, ec);
+    if (ec) {
+      errors.push_back("could not remove " + (staging / kHazirlikKaydiAdi).string() + ": " + ec.message());
+      continue;
     }
+    if (auto flushed = klasoru_diske_yaz(staging); !flushed) {
+      errors.push_back(flushed.error());
+      continue;
+    }
+    remove_into(staging, errors);
   }
   return errors;
 }

@@ -3,6 +3,7 @@
 // install made are touched, and only trees that carry the installation's marker or were unpacked by an
 // install; every removal that fails is reported.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,15 @@ struct TemizlikSonucu {
   bool kanit_bekleniyor = false;
 };
 
+// Remembers a rolled-back version for good (written and flushed), or says why it could not.
+using GeriAlinaniKaydet = std::function<Status(const std::string& surum)>;
+
 // At every start: removes abandoned unpacks, records whose exchange never happened, and rolled-back trees
-// (reporting their versions); keeps the old tree while the new version has not proved itself.
-TemizlikSonucu eski_kurulumlari_temizle(const KurulumYeri& yer);
+// (each only once `kaydet` has remembered its version: a tree removed first would leave nothing to tell the
+// next check that this version failed); keeps the old tree while the new version has not proved itself.
+// A folder that is not the user's own alone, or whose record cannot be read (a later format, a damaged byte),
+// is left alone and reported: it may be the only way back.
+TemizlikSonucu eski_kurulumlari_temizle(const KurulumYeri& yer, const GeriAlinaniKaydet& kaydet);
 
 // The new version has proved itself: its old tree goes. The failed removals.
 std::vector<std::string> kanitlandi(const KurulumYeri& yer);

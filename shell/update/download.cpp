@@ -42,7 +42,8 @@ Status ozel_klasor(const std::filesystem::path& folder) {
 }
 
 Result<IndirilenArsiv> arsivi_indir(const std::string& url, const std::filesystem::path& folder,
-                                    const ParcaIsleyici& on_block, uint64_t cap, std::stop_token stop) {
+                                    const ParcaIsleyici& on_block, uint64_t cap, std::stop_token stop,
+                                    const AktarimSinirlari& sinirlar) {
   if (!guncelleme_adresi_kabul(url)) return err("the archive address is not https: " + gunluk_adresi(url));
   if (sodium_init() < 0) return err("libsodium could not be initialised");
   if (auto made = ozel_klasor(folder); !made) return err(made.error());
@@ -67,6 +68,7 @@ Result<IndirilenArsiv> arsivi_indir(const std::string& url, const std::filesyste
   req.url = url;
   req.stop = std::move(stop);
   req.body_fd = fd;
+  req.sinirlar = sinirlar;
   req.on_headers = [&](const AkisYaniti& r) -> Status {
     if (r.status < 200 || r.status > 299) {
       return err("Download request failed with status: " + std::to_string(r.status));

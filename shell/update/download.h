@@ -8,6 +8,7 @@
 
 #include "runtime/result.h"
 #include "update/minisign.h"
+#include "update/stream_get.h"
 
 namespace lunvar {
 
@@ -44,10 +45,11 @@ using ParcaIsleyici = std::function<void(size_t n, uint64_t total)>;
 
 // Streams `url` into a fresh file (mode 0600) in `folder` (made with mode 0700 when missing). Refuses a
 // status outside 200–299, an HTML page, a declared or actual size above `cap`, and more bytes than
-// declared; a short body is a transport error. A requested stop abandons the download at once.
+// declared; a short body is a transport error. A requested stop abandons the download at once, and so do
+// the transfer's limits.
 Result<IndirilenArsiv> arsivi_indir(const std::string& url, const std::filesystem::path& folder,
                                     const ParcaIsleyici& on_block, uint64_t cap = kArchiveMaxBytes,
-                                    std::stop_token stop = {});
+                                    std::stop_token stop = {}, const AktarimSinirlari& sinirlar = {});
 
 // Makes `folder` (and its parents) and sets it to mode 0700.
 Status ozel_klasor(const std::filesystem::path& folder);

@@ -4,9 +4,13 @@
 #include <filesystem>
 #include <string>
 
+#include "runtime/result.h"
+
 namespace lunvar {
 
-void geri_alinan_surumu_kaydet(const std::filesystem::path& folder, const std::string& surum);
+// Adds the version to the list, on the disk before it answers: the caller removes the failed tree only after
+// this succeeded, so that a crash or a full disk cannot lose the version and let it be installed again.
+Status geri_alinan_surumu_kaydet(const std::filesystem::path& folder, const std::string& surum);
 bool geri_alinan_surum_mu(const std::filesystem::path& folder, const std::string& surum);
 
 }  // namespace lunvar

@@ -25,14 +25,17 @@ Status open_and(const std::filesystem::path& p, int flags, int (*sync)(int), con
 // One syncfs writes out every dirty file and folder of the file system the tree lives on: the tree's
 // files included, whatever their number.
 Status agaci_diske_yaz(const std::filesystem::path& tree) {
+  diske_yazma_bildir("agac", tree);
   return open_and(tree, O_DIRECTORY, ::syncfs, "flushing the file system of");
 }
 
 Status dosyayi_diske_yaz(const std::filesystem::path& file) {
+  diske_yazma_bildir("dosya", file);
   return open_and(file, O_NOFOLLOW, ::fsync, "flushing the file");
 }
 
 Status klasoru_diske_yaz(const std::filesystem::path& folder) {
+  diske_yazma_bildir("klasor", folder);
   return open_and(folder, O_DIRECTORY, ::fsync, "flushing the folder");
 }
 

@@ -24,6 +24,7 @@ Status full_flush(const std::filesystem::path& p, bool folder) {
 }  // namespace
 
 Status agaci_diske_yaz(const std::filesystem::path& tree) {
+  diske_yazma_bildir("agac", tree);
   std::error_code ec;
   for (auto it = std::filesystem::recursive_directory_iterator(tree, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
@@ -36,8 +37,14 @@ Status agaci_diske_yaz(const std::filesystem::path& tree) {
   return full_flush(tree, true);
 }
 
-Status dosyayi_diske_yaz(const std::filesystem::path& file) { return full_flush(file, false); }
+Status dosyayi_diske_yaz(const std::filesystem::path& file) {
+  diske_yazma_bildir("dosya", file);
+  return full_flush(file, false);
+}
 
-Status klasoru_diske_yaz(const std::filesystem::path& folder) { return full_flush(folder, true); }
+Status klasoru_diske_yaz(const std::filesystem::path& folder) {
+  diske_yazma_bildir("klasor", folder);
+  return full_flush(folder, true);
+}
 
 }  // namespace lunvar

@@ -43,13 +43,13 @@ Result<std::filesystem::path> guncellemeyi_kur(int archive_fd, const KurulumYeri
     (void)agaci_kaldir(staging);
     return err(why);
   };
-  HazirlikKaydi kayit{HazirlikDurumu::Aciliyor, surum, 0, 0};
+  HazirlikKaydi kayit{.durum = HazirlikDurumu::Aciliyor, .surum = surum, .yeni_agac = {}, .baslatma = 0};
   if (auto w = kaydi_yaz(staging, kayit); !w) return fail(w.error());
   auto top = hazirla(archive_fd, staging, yer, adim);
   if (!top) return fail(top.error());
   const auto id = klasor_kimligi(*top);
   if (!id) return fail("the new installation's folder is gone");
-  kayit = {HazirlikDurumu::KanitBekliyor, surum, id->first, id->second};
+  kayit = {.durum = HazirlikDurumu::KanitBekliyor, .surum = surum, .yeni_agac = *id, .baslatma = 0};
   if (auto w = kaydi_yaz(staging, kayit); !w) return fail(w.error());
   note(adim, "denetlendi");
   if (before_swap) before_swap();

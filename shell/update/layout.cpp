@@ -1,6 +1,7 @@
 #include "update/layout.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -95,6 +96,28 @@ Status duzeni_denetle(const fs::path& tree, const KurulumYeri& yer) {
   for (const auto& p : yer.programs) {
     if (auto s = program(tree / p, "program " + p.filename().string()); !s) return s;
   }
+  return {};
+}
+
+Status yalniz_kullanicinin(const fs::path& p) {
+  struct stat st{};
+  if (::lstat(p.c_str(), &st) != 0) return err("could not look at " + p.string());
+  if (st.st_uid != ::geteuid()) return err(p.string() + " belongs to another user");
+  // A link's own mode means nothing: what it leads to is never followed here.
+  if (!S_ISLNK(st.st_mode) && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return err(p.string() + " may be written by other users");
+  }
+  return {};
+}
+
+Status agac_yalniz_kullanicinin(const fs::path& tree) {
+  if (auto top = yalniz_kullanicinin(tree); !top) return top;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(tree, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (auto s = yalniz_kullanicinin(it->path()); !s) return s;
+  }
+  if (ec) return err("could not read " + tree.string() + ": " + ec.message());
   return {};
 }
 

@@ -42,6 +42,12 @@ Status duzeni_denetle(const std::filesystem::path& tree, const KurulumYeri& yer)
 // `tree` carries the marker (whatever else it holds): a folder the product made.
 bool isaretli_mi(const std::filesystem::path& tree, const KurulumYeri& yer);
 
+// `p` (never followed if a link) belongs to the user running the shell and no one else may write to it.
+Status yalniz_kullanicinin(const std::filesystem::path& p);
+// The same for `tree` and every entry in it: a tree another account could have planted or changed is never
+// put in the installation's place.
+Status agac_yalniz_kullanicinin(const std::filesystem::path& tree);
+
 // The marker's text for a tree whose top holds `names` (the marker itself need not be among them).
 std::string isaret_metni(const std::vector<std::string>& names);
 

@@ -14,12 +14,13 @@ struct Fetched {
   std::string body;
 };
 
-Result<Fetched> fetch(const std::string& url, std::stop_token stop) {
+Result<Fetched> fetch(const std::string& url, std::stop_token stop, const AktarimSinirlari& sinirlar) {
   if (!guncelleme_adresi_kabul(url)) return err("the manifest address is not https: " + gunluk_adresi(url));
   Fetched f;
   AkisIstegi req;
   req.url = url;
   req.stop = std::move(stop);
+  req.sinirlar = sinirlar;
   req.on_headers = [](const AkisYaniti& r) -> Status {
     if (r.declared && *r.declared > kManifestMaxBytes) return err("the manifest is larger than 1 MiB");
     return {};
@@ -37,10 +38,11 @@ Result<Fetched> fetch(const std::string& url, std::stop_token stop) {
 }  // namespace
 
 Result<std::optional<Manifest>> manifest_getir(const std::array<std::string, 2>& endpoints,
-                                               const std::string& platform, std::stop_token stop) {
+                                               const std::string& platform, std::stop_token stop,
+                                               const AktarimSinirlari& sinirlar) {
   std::string last_error;
   for (const auto& url : endpoints) {
-    auto got = fetch(url, stop);
+    auto got = fetch(url, stop, sinirlar);
     if (!got && stop.stop_requested()) return err(got.error());
     if (!got) {
       last_error = got.error();

@@ -61,14 +61,15 @@ Result<std::string> decoded_text(std::string_view base64_of_file, const char* wh
   return std::string(bytes->begin(), bytes->end());
 }
 
-std::string version_in(std::string_view comment) {
-  // Tokens are separated by tabs or spaces: "timestamp:…\tfile:…\tversion:1.2.3".
+// The value of the first `name` token: tokens are separated by tabs or spaces
+// ("timestamp:…\tfile:…\tversion:1.2.3 platform:linux-x86_64").
+std::string token_in(std::string_view comment, std::string_view name) {
   size_t start = 0;
   while (start <= comment.size()) {
     size_t end = comment.find_first_of("\t ", start);
     if (end == std::string_view::npos) end = comment.size();
     std::string_view token = comment.substr(start, end - start);
-    if (token.starts_with("version:")) return std::string(token.substr(8));
+    if (token.starts_with(name)) return std::string(token.substr(name.size()));
     start = end + 1;
   }
   return {};
@@ -116,7 +117,7 @@ Result<MinisignImzasi> imza_coz(std::string_view base64_of_file) {
 }
 
 Status imza_dogrula(const AcikAnahtar& key, const MinisignImzasi& sig, const Blake2b512& hash,
-                    std::string_view surum) {
+                    std::string_view surum, std::string_view platform) {
   if (!sodium_ready()) return err("libsodium could not be initialised");
   if (sig.key_id != key.key_id) return err("the signature was made with another key (key id mismatch)");
   if (crypto_sign_verify_detached(sig.signature.data(), hash.data(), hash.size(), key.key.data()) != 0) {
@@ -127,9 +128,13 @@ Status imza_dogrula(const AcikAnahtar& key, const MinisignImzasi& sig, const Bla
   if (crypto_sign_verify_detached(sig.global_signature.data(), global.data(), global.size(), key.key.data()) != 0) {
     return err("the signature's trusted comment is not signed (bad global signature)");
   }
-  const std::string signed_version = version_in(sig.trusted_comment);
+  const std::string signed_version = token_in(sig.trusted_comment, "version:");
   if (signed_version.empty() || v_siz(signed_version) != v_siz(surum)) {
     return err("the signature is for version \"" + signed_version + "\", not for " + std::string(surum));
+  }
+  const std::string signed_platform = token_in(sig.trusted_comment, "platform:");
+  if (signed_platform != platform) {
+    return err("the signature is for platform \"" + signed_platform + "\", not for " + std::string(platform));
   }
   return {};
 }

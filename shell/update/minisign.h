@@ -1,8 +1,8 @@
 #pragma once
 // Minisign signatures, checked with libsodium. Only the prehashed form ("ED": Ed25519 over the BLAKE2b-512
 // of the file) is accepted; the global signature over the trusted comment is always checked, and the
-// trusted comment must name the version the manifest offers, so that an old signed archive cannot be
-// passed off under a newer manifest.
+// trusted comment must name the version the manifest offers and this build's platform, so that neither an
+// old signed archive nor the same version's archive for another platform can be passed off under a manifest.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -31,8 +31,9 @@ Result<AcikAnahtar> acik_anahtar_coz(std::string_view base64_of_file);
 // The manifest's `signature`: Base64 of a minisign signature file.
 Result<MinisignImzasi> imza_coz(std::string_view base64_of_file);
 // Checks the signature of a file whose BLAKE2b-512 is `hash`, and that the trusted comment carries
-// `version:<surum>` (leading "v" ignored on both sides).
+// `version:<surum>` (leading "v" ignored on both sides) and `platform:<platform>`. Shells before the platform
+// token read only the version token and skip the others, so one comment serves them too.
 Status imza_dogrula(const AcikAnahtar& key, const MinisignImzasi& sig, const Blake2b512& hash,
-                    std::string_view surum);
+                    std::string_view surum, std::string_view platform);
 
 }  // namespace lunvar

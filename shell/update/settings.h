@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "update/stream_get.h"
+
 namespace lunvar {
 
 struct GuncellemeAyarlari {
@@ -13,6 +15,8 @@ struct GuncellemeAyarlari {
   std::string pubkey;
   // This build's key in the manifest's `platforms`.
   std::string platform;
+  // How slow and how long the manifest's and the archive's transfers may be.
+  AktarimSinirlari aktarim;
 };
 
 GuncellemeAyarlari guncelleme_ayarlari();

@@ -14,7 +14,7 @@ class ImzaliGuncelleyici final : public Guncelleyici {
       : ayar_(std::move(ayar)), key_(key), calisan_(std::move(calisan)), yer_(std::move(yer)) {}
 
   Result<std::optional<std::string>> denetle() override {
-    auto m = manifest_getir(ayar_.ayarlar.endpoints, ayar_.ayarlar.platform, ayar_.stop);
+    auto m = manifest_getir(ayar_.ayarlar.endpoints, ayar_.ayarlar.platform, ayar_.stop, ayar_.ayarlar.aktarim);
     if (!m) return err(m.error());
     if (!*m || !ayar_.karsilastir(calisan_, (*m)->surum)) return std::optional<std::string>();
     // A version that was installed once and did not start is not offered again; a greater one is.
@@ -31,9 +31,10 @@ class ImzaliGuncelleyici final : public Guncelleyici {
     // The signature is read before a byte is fetched: a malformed one need not cost a download.
     auto sig = imza_coz(found_->signature);
     if (!sig) return err(sig.error());
-    auto got = arsivi_indir(found_->url, ayar_.download_folder, on_block, kArchiveMaxBytes, ayar_.stop);
+    auto got = arsivi_indir(found_->url, ayar_.download_folder, on_block, kArchiveMaxBytes, ayar_.stop,
+                            ayar_.ayarlar.aktarim);
     if (!got) return err(got.error());
-    if (auto ok = imza_dogrula(key_, *sig, got->hash, found_->version); !ok) return ok;
+    if (auto ok = imza_dogrula(key_, *sig, got->hash, found_->version, ayar_.ayarlar.platform); !ok) return ok;
     archive_ = std::move(*got);
     return {};
   }

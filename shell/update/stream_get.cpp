@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -33,6 +34,8 @@ constexpr size_t kReadSize = 1024 * 1024;
 constexpr size_t kMaxErrorText = 16 * 1024;
 // How often the shell looks at its stop while the helper is quiet (a stop also kills the helper at once).
 constexpr int kStopPollMs = 100;
+// How much longer than the transfer's longest time the shell gives a helper before it ends it.
+constexpr auto kHelperGrace = std::chrono::seconds(5);
 
 std::mutex helper_mu;
 std::string helper_program;
@@ -125,7 +128,7 @@ class HelperRun {
     posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err_fd, STDERR_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    std::vector<std::string> args = {program};
+    std::vector<std::string> args = {program, kAktarimSinirSecenegi, aktarim_sinirlari_metni(req_.sinirlar)};
     if (file_fd >= 0) {
       posix_spawn_file_actions_adddup2(&actions, file_fd, kAktarimDosyaFd);
       args.emplace_back(kAktarimDosyaSecenegi);
@@ -151,8 +154,14 @@ class HelperRun {
     std::vector<char> buffer(kReadSize);
     pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
     int open = 2;
+    // The helper holds to the longest time itself; this side does too, a little later, so that a helper
+    // stuck where its own watch cannot reach still ends.
+    const auto started = std::chrono::steady_clock::now();
     while (open > 0) {
       if (req_.stop.stop_requested()) return err(kStreamStopped);
+      if (aktarim_suresi_doldu(std::chrono::steady_clock::now() - started - kHelperGrace, req_.sinirlar)) {
+        return err(uzun_aktarim_metni(req_.sinirlar));
+      }
       const int ready = ::poll(fds, 2, kStopPollMs);
       if (ready < 0 && errno != EINTR) return err(errno_text(errno));
       if (ready <= 0) continue;

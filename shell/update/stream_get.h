@@ -20,6 +20,17 @@ struct AkisYaniti {
   std::string content_type;
 };
 
+// How slow and how long one transfer may be. Settings (update/settings.h); these are their defaults.
+struct AktarimSinirlari {
+  // Fewer bytes per second than this, on average over a stall window, abandon the transfer: a server that
+  // trickles a byte now and then cannot hold a check, and the update's running flag, for ever.
+  uint64_t en_az_hiz = 1024;
+  std::chrono::seconds durgunluk_penceresi{60};
+  // The whole transfer, from the connection on, ends by then however fast it goes: the largest archive
+  // (512 MiB) at 100 KiB/s still fits.
+  std::chrono::seconds en_uzun_sure{2 * 60 * 60};
+};
+
 struct AkisIstegi {
   std::string url;
   // Called once, when the headers are in and before the first block; an error text aborts the transfer.
@@ -33,20 +44,34 @@ struct AkisIstegi {
   int body_fd = -1;
   std::function<Status(uint64_t written)> on_written;
   std::chrono::milliseconds connect_timeout{15000};
-  // The transfer is abandoned when fewer than 1 byte per second arrive for this long.
-  std::chrono::seconds stall_limit{60};
+  AktarimSinirlari sinirlar;
   // A requested stop abandons the transfer at once (the error kStreamStopped): the shell is quitting.
-  // (A transfer helper works with the default limits above; the stop ends it from this side.)
+  // (A transfer helper gets the limits on its command line; the stop ends it from this side.)
   std::stop_token stop;
 };
 
 constexpr const char* kStreamStopped = "the transfer was stopped";
 
-// A transfer that brought `bytes` during a stall window of `elapsed` (at least `limit`) is abandoned when
-// that averages below 1 byte per second: a server trickling a byte now and then cannot hold a check forever.
-inline bool aktarim_durgun_mu(uint64_t bytes, std::chrono::nanoseconds elapsed, std::chrono::seconds limit) {
-  if (elapsed < limit) return false;
-  return bytes < static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
+// A transfer that brought `bytes` during a stall window of `elapsed` (at least the window) is abandoned when
+// that averages below the least rate.
+inline bool aktarim_durgun_mu(uint64_t bytes, std::chrono::nanoseconds elapsed, const AktarimSinirlari& s) {
+  if (elapsed < s.durgunluk_penceresi) return false;
+  const auto seconds = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
+  return bytes < s.en_az_hiz * seconds;
+}
+
+// The transfer has run for `elapsed` since it began: past its longest time it ends.
+inline bool aktarim_suresi_doldu(std::chrono::nanoseconds elapsed, const AktarimSinirlari& s) {
+  return elapsed >= s.en_uzun_sure;
+}
+
+// Why a transfer was abandoned by these rules, for its error text.
+inline std::string durgun_aktarim_metni(const AktarimSinirlari& s) {
+  return "the transfer stalled: less than " + std::to_string(s.en_az_hiz) + " bytes per second arrived over " +
+         std::to_string(s.durgunluk_penceresi.count()) + " s";
+}
+inline std::string uzun_aktarim_metni(const AktarimSinirlari& s) {
+  return "the transfer did not end within " + std::to_string(s.en_uzun_sure.count()) + " s";
 }
 
 // The response's status and headers. A transport error, or an error returned by a callback, is an error

@@ -32,11 +32,11 @@ int64_t now_ns() {
 }
 
 // Cancels the transfer when the connection is not made within the connect limit, or, once it is, when less
-// than 1 byte per second arrived on average over a stall window. The transfer's thread counts what arrives;
-// the watcher only reads it.
+// than the least rate arrived on average over a stall window, and in any case at the transfer's longest time.
+// The transfer's thread counts what arrives; the watcher only reads it.
 class Watcher {
  public:
-  Watcher(const AkisIstegi& req, GCancellable* cancel) : req_(req), cancel_(cancel) {
+  Watcher(const AkisIstegi& req, GCancellable* cancel) : req_(req), cancel_(cancel), start_ns_(now_ns()) {
     new_connection();
     thread_ = std::jthread([this](std::stop_token stop) { watch(stop); });
   }
@@ -67,22 +67,24 @@ class Watcher {
   void watch(std::stop_token stop) {
     std::unique_lock lock(mu_);
     while (!cv_.wait_for(lock, stop, kWatchStep, [] { return false; }) && !stop.stop_requested()) {
-      const auto window = std::chrono::nanoseconds(now_ns() - since_ns_.load());
+      const int64_t now = now_ns();
+      const auto window = std::chrono::nanoseconds(now - since_ns_.load());
       const bool up = connected_.load();
-      if (!up && window >= req_.connect_timeout) {
+      if (aktarim_suresi_doldu(std::chrono::nanoseconds(now - start_ns_), req_.sinirlar)) {
+        reason_ = uzun_aktarim_metni(req_.sinirlar);
+      } else if (!up && window >= req_.connect_timeout) {
         reason_ = "no connection to the update server within " +
                   std::to_string(std::chrono::duration_cast<std::chrono::seconds>(req_.connect_timeout).count()) +
                   " s";
-      } else if (up && window >= req_.stall_limit) {
+      } else if (up && window >= req_.sinirlar.durgunluk_penceresi) {
         // One stall window has passed: judged by what it brought on average, not by its last byte.
         const uint64_t now_bytes = bytes_.load();
-        if (!aktarim_durgun_mu(now_bytes - window_bytes_, window, req_.stall_limit)) {
+        if (!aktarim_durgun_mu(now_bytes - window_bytes_, window, req_.sinirlar)) {
           window_bytes_ = now_bytes;
-          since_ns_ = now_ns();
+          since_ns_ = now;
           continue;
         }
-        reason_ = "the transfer stalled: less than 1 byte per second arrived for " +
-                  std::to_string(req_.stall_limit.count()) + " s";
+        reason_ = durgun_aktarim_metni(req_.sinirlar);
       } else {
         continue;
       }
@@ -93,6 +95,7 @@ class Watcher {
 
   const AkisIstegi& req_;
   GCancellable* cancel_;
+  const int64_t start_ns_;
   std::atomic<bool> connected_{false};
   std::atomic<int64_t> since_ns_{0};
   std::atomic<uint64_t> bytes_{0};

@@ -139,8 +139,9 @@ Result<AkisYaniti> akis_get_surecte(const AkisIstegi& req) {
   o.set(CURLOPT_NOPROXY, "*");
   o.set(CURLOPT_USERAGENT, "morvena-lunvar-updater");
   o.set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(req.connect_timeout.count()));
-  o.set(CURLOPT_LOW_SPEED_LIMIT, 1L);
-  o.set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(req.stall_limit.count()));
+  o.set(CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(req.sinirlar.en_az_hiz));
+  o.set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(req.sinirlar.durgunluk_penceresi.count()));
+  o.set(CURLOPT_TIMEOUT_MS, static_cast<long>(std::chrono::milliseconds(req.sinirlar.en_uzun_sure).count()));
   o.set(CURLOPT_HEADERFUNCTION, on_header);
   o.set(CURLOPT_HEADERDATA, &t);
   o.set(CURLOPT_WRITEFUNCTION, on_body);

@@ -34,4 +34,37 @@ std::optional<uint64_t> aktarim_ilerleme_satirini_coz(std::string_view line) {
   return value;
 }
 
+std::string aktarim_sinirlari_metni(const AktarimSinirlari& s) {
+  return std::to_string(s.en_az_hiz) + ":" + std::to_string(s.durgunluk_penceresi.count()) + ":" +
+         std::to_string(s.en_uzun_sure.count());
+}
+
+std::optional<AktarimSinirlari> aktarim_sinirlarini_coz(std::string_view text) {
+  uint64_t parts[3] = {0, 0, 0};
+  const char* at = text.data();
+  const char* end = text.data() + text.size();
+  for (size_t i = 0; i < 3; ++i) {
+    if (i > 0) {
+      if (at == end || *at != ':') return std::nullopt;
+      ++at;
+    }
+    const auto [next, ec] = std::from_chars(at, end, parts[i]);
+    if (ec != std::errc() || next == at) return std::nullopt;
+    at = next;
+  }
+  // Beyond these bounds no value means anything for a download, and the stall rule's product stays far
+  // from overflowing.
+  constexpr uint64_t kEnFazlaSaniye = 366ULL * 24 * 60 * 60;
+  constexpr uint64_t kEnFazlaHiz = 1ULL << 30;
+  if (at != end || parts[0] > kEnFazlaHiz || parts[1] == 0 || parts[2] == 0 || parts[1] > kEnFazlaSaniye ||
+      parts[2] > kEnFazlaSaniye) {
+    return std::nullopt;
+  }
+  AktarimSinirlari s;
+  s.en_az_hiz = parts[0];
+  s.durgunluk_penceresi = std::chrono::seconds(static_cast<std::chrono::seconds::rep>(parts[1]));
+  s.en_uzun_sure = std::chrono::seconds(static_cast<std::chrono::seconds::rep>(parts[2]));
+  return s;
+}
+
 }  // namespace lunvar

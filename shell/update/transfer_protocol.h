@@ -15,9 +15,11 @@
 namespace lunvar {
 
 // `<helper> <address>`: the body on standard output. `<helper> --dosya <address>`: the body appended to the
-// file open on descriptor 3.
+// file open on descriptor 3. Either may start with `--sinirlar <least bytes/s>:<stall window s>:<longest s>`
+// (update/stream_get.h); without it the helper holds to the default limits.
 constexpr const char* kAktarimDosyaSecenegi = "--dosya";
 constexpr int kAktarimDosyaFd = 3;
+constexpr const char* kAktarimSinirSecenegi = "--sinirlar";
 // The head line is a few hundred bytes; anything longer is not the helper speaking.
 constexpr size_t kAktarimBasSatiriEnFazla = 64 * 1024;
 // A length line: at most 20 digits.
@@ -29,5 +31,10 @@ Result<AkisYaniti> aktarim_bas_satirini_coz(const std::string& line);
 std::string aktarim_ilerleme_satiri(uint64_t written);
 // A length line without its newline; nullopt when it is not digits only or overflows.
 std::optional<uint64_t> aktarim_ilerleme_satirini_coz(std::string_view line);
+
+// The limits' argument, and back; nullopt when it is not three whole numbers (the window and the longest time
+// at least one second).
+std::string aktarim_sinirlari_metni(const AktarimSinirlari& s);
+std::optional<AktarimSinirlari> aktarim_sinirlarini_coz(std::string_view text);
 
 }  // namespace lunvar

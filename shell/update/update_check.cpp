@@ -13,13 +13,14 @@ namespace {
 // At the start: what earlier installs left beside the installation. The old tree of a new version stays
 // until this start has proved itself; a rolled-back version is remembered so it is not installed again.
 void baslangic_temizligi(AppHandle& app, const KurulumYeri& yer, const GuncellemeOrtami& ortam) {
-  const TemizlikSonucu t = eski_kurulumlari_temizle(yer);
+  const auto data = app.app_local_data_dir();
+  const TemizlikSonucu t = eski_kurulumlari_temizle(yer, [&data](const std::string& surum) -> Status {
+    if (!data) return err(data.error());
+    return geri_alinan_surumu_kaydet(*data / "guncelleme", surum);
+  });
   for (const auto& e : t.hatalar) ortam.yaz("[lunvar] güncelleme artığı temizlenemedi: " + gunluk_degeri(e) + "\n");
-  if (t.geri_alinan_surumler.empty()) return;
-  auto data = app.app_local_data_dir();
   for (const auto& v : t.geri_alinan_surumler) {
     ortam.yaz("[lunvar] " + gunluk_degeri(v) + " sürümü başlatılamadığı için geri alınmıştı — yeniden kurulmayacak.\n");
-    if (data) geri_alinan_surumu_kaydet(*data / "guncelleme", v);
   }
 }
 

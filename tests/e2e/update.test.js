@@ -46,6 +46,20 @@ const box = desktopPerFile(test, SKIP);
 
 const sha = (file) => crypto.createHash('sha256').update(fs.readFileSync(file)).digest('hex');
 
+// One key and one good archive of the next version serve every test (each test that needs another archive
+// packs it with this key).
+const release = {};
+test.before(() => {
+  if (SKIP) return;
+  release.root = fs.mkdtempSync(path.join(os.tmpdir(), 'lunvar-surum-'));
+  release.key = makeKey(release.root);
+  release.archive = packNext(release.root, release.key, VERSIONS.sonraki);
+  release.tree = path.join(release.root, 'paket', `lunvar-${VERSIONS.sonraki}`);
+});
+test.after(() => {
+  if (release.root) fs.rmSync(release.root, { recursive: true, force: true });
+});
+
 // A fresh folder for one test: the installation, the key pair, the archive.
 function workspace(t) {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'lunvar-guncelleme-'));
@@ -56,10 +70,10 @@ function workspace(t) {
 const REPO = path.resolve(__dirname, '..', '..');
 
 // This build installed as a user installs it: `cmake --install` into a new folder (the programs and the
-// installation's marker).
+// installation's marker), stripped as a release is, which also makes each copy far smaller.
 function installCurrent(root) {
   const dir = path.join(root, 'lunvar');
-  execFileSync('cmake', ['--install', BUILD, '--prefix', dir], { stdio: 'ignore' });
+  execFileSync('cmake', ['--install', BUILD, '--prefix', dir, '--strip'], { stdio: 'ignore' });
   return dir;
 }
 
@@ -77,7 +91,7 @@ function makeKey(root) {
 // the packed folder stays in `root`/paket for comparisons.
 function packNext(root, key, version, { shellBytes } = {}) {
   const tree = path.join(root, 'paket', `lunvar-${version}`);
-  execFileSync('cmake', ['--install', BUILD, '--prefix', tree, '--component', 'sonraki'], { stdio: 'ignore' });
+  execFileSync('cmake', ['--install', BUILD, '--prefix', tree, '--component', 'sonraki', '--strip'], { stdio: 'ignore' });
   if (shellBytes !== undefined) fs.writeFileSync(path.join(tree, 'morvena-lunvar-kabuk'), shellBytes);
   const out = execFileSync('bash', [path.join(REPO, 'scripts', 'pack-release.sh'), tree, version, key.sec, root],
     { encoding: 'utf8' });
@@ -141,8 +155,7 @@ function layout(dir) {
 test('the tray shell updates itself to the next version, restarts as it, and its core answers', { skip: SKIP }, async (t) => {
   const root = workspace(t);
   const dir = installCurrent(root);
-  const key = makeKey(root);
-  const archive = packNext(root, key, VERSIONS.sonraki);
+  const { key, archive } = release;
   const feed = await startFeed(t, { surum: VERSIONS.sonraki, arsiv: archive, imza_dosyasi: `${archive}.minisig`, kez: 1 });
   const shell = await startInstalled(t, dir, key, feed);
 
@@ -161,9 +174,9 @@ test('the tray shell updates itself to the next version, restarts as it, and its
 
   // The same process now runs the next version's shell program, from the installation.
   const after = await coreHealth(VERSIONS.sonraki);
-  assert.equal(sha(`/proc/${shell.pid}/exe`), sha(path.join(NEXT_DIR, 'morvena-lunvar-kabuk')));
+  assert.equal(sha(`/proc/${shell.pid}/exe`), sha(path.join(release.tree, 'morvena-lunvar-kabuk')));
   assert.equal(fs.readlinkSync(`/proc/${after.sim.pid}/exe`), path.join(dir, 'mrv-kasa-core'));
-  assert.deepEqual(layout(dir), layout(path.join(root, 'paket', `lunvar-${VERSIONS.sonraki}`)));
+  assert.deepEqual(layout(dir), layout(release.tree));
   for (const p of PROGRAMS) assert.equal(sha(path.join(dir, p)), sha(path.join(NEXT_DIR, p)), p);
   // The vault was neither moved nor touched, and the new core uses the same folder.
   assert.equal(after.sim.MRV_AGENT_DATA, dataDir);
@@ -184,7 +197,7 @@ test('a new shell that cannot start: the old tree goes back and the old shell ru
   const root = workspace(t);
   const dir = installCurrent(root);
   const installed = layout(dir);
-  const key = makeKey(root);
+  const { key } = release;
   const archive = packNext(root, key, VERSIONS.sonraki, { shellBytes: 'bu bir program değil\n' });
   const feed = await startFeed(t, { surum: VERSIONS.sonraki, arsiv: archive, imza_dosyasi: `${archive}.minisig`, kez: 1 });
   const shell = await startInstalled(t, dir, key, feed);
@@ -193,7 +206,7 @@ test('a new shell that cannot start: the old tree goes back and the old shell ru
   await logHas(shell, 'eski kurulum geri kondu', 'the old installation to be put back');
   await shell.reconnect();
   const health = await coreHealth(VERSIONS.surum);
-  assert.equal(sha(`/proc/${shell.pid}/exe`), sha(path.join(BUILD_SHELL, 'morvena-lunvar-kabuk')));
+  assert.equal(sha(`/proc/${shell.pid}/exe`), installed['morvena-lunvar-kabuk']);
   assert.equal(fs.readlinkSync(`/proc/${health.sim.pid}/exe`), path.join(dir, 'mrv-kasa-core'));
   assert.deepEqual(layout(dir), installed);
   // The old shell's start removes the failed tree and remembers its version.
@@ -231,8 +244,7 @@ test('the vault page shows the download on the "Yedek" tab and waits while the v
   const root = workspace(t);
   const dir = installCurrent(root);
   const installed = layout(dir);
-  const key = makeKey(root);
-  const archive = packNext(root, key, VERSIONS.sonraki);
+  const { key, archive } = release;
   const feed = await startFeed(t, { surum: VERSIONS.sonraki, arsiv: archive, imza_dosyasi: `${archive}.minisig` },
     { held: true });
   // The core starts with the vault open in local mode, before the update task's first look.
@@ -268,8 +280,7 @@ test('a tampered archive from the feed: the failure notice, nothing installed, t
   const root = workspace(t);
   const dir = installCurrent(root);
   const installed = layout(dir);
-  const key = makeKey(root);
-  const archive = packNext(root, key, VERSIONS.sonraki);
+  const { key, archive } = release;
   const feed = await startFeed(t, {
     surum: VERSIONS.sonraki, arsiv: archive, imza_dosyasi: `${archive}.minisig`, bozuk: true, kez: 1,
   }, { held: true });

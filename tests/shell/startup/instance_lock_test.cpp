@@ -18,6 +18,7 @@
 
 #include "app/instance_lock.h"
 #include "net/http.h"
+#include "other_process.h"
 #include "private_network.h"
 #include "process/run_tool.h"
 #include "temp_home.h"
@@ -27,26 +28,11 @@ extern char** environ;
 namespace lunvar {
 namespace {
 
+using testing::count_of;
 using testing::read_text;
+using testing::wait_until;
 
 constexpr const char* kSecondLine = "[lunvar] '%s' profili zaten açık (port 8791) — ikinci örnek açılmadı.\n";
-
-// Waits in real time for another process (a shell taking the lock, a line in its log); the limit only keeps
-// a broken test from hanging.
-bool wait_until(const std::function<bool()>& done) {
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= give_up) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
-int count_of(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-  return n;
-}
 
 std::string second_line(const std::string& profile) {
   char buf[256];

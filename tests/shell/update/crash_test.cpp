@@ -85,14 +85,18 @@ class Crash : public ::testing::Test {
     tree.push_back({"lunvar-1.2.176/resources/model.bin", TarEntry::File, filler, 0644});
     const fs::path archive = dir.path() / "a.tar.gz";
     testing::write_tar_gz(archive, tree);
-    const std::string sig = key.sign(archive, "version:1.2.176");
+    const std::string sig = key.sign(archive, "version:1.2.176 platform:" + platform_anahtari());
     server.answer("/a.tar.gz", {200, "application/gzip", testing::slurp(archive)});
     server.answer("/latest.json",
                   {200, "application/json",
                    nlohmann::json{{"version", "1.2.176"},
                                   {"platforms", {{platform_anahtari(), {{"url", server.url("/a.tar.gz")}, {"signature", sig}}}}}}
                        .dump()});
-    new_listing["resources/model.bin"] = filler;
+    // The complete new tree, as an install that ran to its end leaves it.
+    testing::make_installation(dir.path() / "beklenen", kShell, "yeni");
+    testing::spit(dir.path() / "beklenen" / "resources" / "model.bin", filler);
+    new_listing = testing::tree_listing(dir.path() / "beklenen");
+    fs::remove_all(dir.path() / "beklenen");
   }
 
   // Runs the child until it stops at `step` (its `count`-th time), kills it with SIGKILL, and answers
@@ -169,15 +173,7 @@ TEST_F(Crash, KillAtEachStepLeavesACompleteTreeThatStarts) {
     const auto old_listing = testing::tree_listing(installation);
     ASSERT_EQ(kill_at(r.step, r.count, installation, data), r.step) << r.step;
 
-    const auto now = testing::tree_listing(installation);
-    if (r.expect_new) {
-      EXPECT_EQ(now.at("resources/surum.txt"), "yeni") << r.step;
-      EXPECT_EQ(now.at("resources/model.bin"), new_listing.at("resources/model.bin")) << r.step;
-      EXPECT_EQ(now.size(), testing::tree_listing(installation).size()) << r.step;
-      EXPECT_EQ(now.size(), 8u) << r.step;
-    } else {
-      EXPECT_EQ(now, old_listing) << r.step;
-    }
+    EXPECT_EQ(testing::tree_listing(installation), r.expect_new ? new_listing : old_listing) << r.step;
     // The next start: the installation runs, and its clean-up removes whatever the killed update left.
     auto yer = kurulum_yeri(installation / kShell);
     ASSERT_TRUE(yer.ok());
@@ -190,7 +186,7 @@ TEST_F(Crash, KillAtEachStepLeavesACompleteTreeThatStarts) {
     ::pclose(p);
     EXPECT_EQ(std::string(line), "shell " + expected + "\n") << r.step;
     // The next start's clean-up; a new version's old tree stays until the new version proves itself.
-    const TemizlikSonucu t = eski_kurulumlari_temizle(*yer);
+    const TemizlikSonucu t = testing::clean_up(*yer);
     EXPECT_TRUE(t.hatalar.empty()) << r.step << ": " << ::testing::PrintToString(t.hatalar);
     EXPECT_EQ(t.kanit_bekleniyor, r.expect_new) << r.step;
     if (r.expect_new) { EXPECT_TRUE(kanitlandi(*yer).empty()) << r.step; }

@@ -152,24 +152,37 @@ TEST_F(Download, RefusesANonLoopbackHttpAddress) {
   EXPECT_NE(got.error().find("not https"), std::string::npos);
 }
 
-// The stall rule judges a whole stall window by its average: a byte now and then does not hold a transfer.
-TEST(StallRule, BelowOneBytePerSecondOverTheWindowIsAStall) {
+// The stall rule judges a whole stall window by its average against the least rate: a byte now and then does
+// not hold a transfer, nor does a trickle below the rate.
+TEST(StallRule, BelowTheLeastRateOverTheWindowIsAStall) {
   using std::chrono::seconds;
+  const AktarimSinirlari defaults;
+  ASSERT_EQ(defaults.en_az_hiz, 1024u);
+  ASSERT_EQ(defaults.durgunluk_penceresi, seconds(60));
   const struct {
     uint64_t bytes;
     seconds elapsed;
     bool stalled;
   } rows[] = {
-      {0, seconds(60), true},    // nothing at all
-      {1, seconds(60), true},    // one byte a minute
-      {59, seconds(60), true},   // just below 1 byte/s
-      {60, seconds(60), false},  // 1 byte/s
-      {0, seconds(59), false},   // the window has not passed yet
-      {89, seconds(90), true},   // a late look judges the longer window
+      {0, seconds(60), true},              // nothing at all
+      {60, seconds(60), true},             // one byte a second
+      {1024 * 60 - 1, seconds(60), true},  // just below the least rate
+      {1024 * 60, seconds(60), false},     // the least rate
+      {0, seconds(59), false},             // the window has not passed yet
+      {1024 * 89, seconds(90), true},      // a late look judges the longer window
   };
   for (const auto& r : rows) {
-    EXPECT_EQ(aktarim_durgun_mu(r.bytes, r.elapsed, seconds(60)), r.stalled) << r.bytes << " in " << r.elapsed.count();
+    EXPECT_EQ(aktarim_durgun_mu(r.bytes, r.elapsed, defaults), r.stalled) << r.bytes << " in " << r.elapsed.count();
   }
+}
+
+// However fast bytes come, a transfer ends at its longest time.
+TEST(StallRule, TheLongestTimeEndsAnyTransfer) {
+  AktarimSinirlari s;
+  s.en_uzun_sure = std::chrono::seconds(600);
+  EXPECT_FALSE(aktarim_suresi_doldu(std::chrono::seconds(599), s));
+  EXPECT_TRUE(aktarim_suresi_doldu(std::chrono::seconds(600), s));
+  EXPECT_EQ(AktarimSinirlari{}.en_uzun_sure, std::chrono::hours(2));
 }
 
 }  // namespace

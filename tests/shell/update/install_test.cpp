@@ -62,7 +62,7 @@ TEST_F(Install, SwapsInTheNewTreeAndKeepsTheOldOneUntilTheNewVersionHasProvedIts
   EXPECT_TRUE(left[0].starts_with(".lunvar.guncelleme-")) << left[0];
   EXPECT_EQ(testing::tree_listing(*staging / "lunvar-1.2.176"), before);
   // A start that has not proved itself yet (its core has not answered) keeps it…
-  const TemizlikSonucu t = eski_kurulumlari_temizle(yer);
+  const TemizlikSonucu t = testing::clean_up(yer);
   EXPECT_TRUE(t.kanit_bekleniyor);
   EXPECT_TRUE(t.hatalar.empty()) << ::testing::PrintToString(t.hatalar);
   EXPECT_EQ(leftovers().size(), 1u);
@@ -124,7 +124,7 @@ TEST_F(Install, CleanUpLeavesWhatCarriesNoMarkAndReportsIt) {
   // A folder named like a staging folder that holds someone's files, not an installation.
   const fs::path foreign = dir.path() / ".lunvar.guncelleme-baskasinin";
   testing::spit(foreign / "ev" / "odev.txt", "sakla");
-  const TemizlikSonucu t = eski_kurulumlari_temizle(yer);
+  const TemizlikSonucu t = testing::clean_up(yer);
   EXPECT_EQ(testing::slurp(foreign / "ev" / "odev.txt"), "sakla");
   ASSERT_EQ(t.hatalar.size(), 1u);
   EXPECT_NE(t.hatalar[0].find("left alone"), std::string::npos) << t.hatalar[0];

@@ -41,6 +41,13 @@ class InstallationFixture : public ::testing::Test {
   // Names beside the installation other than the installation itself.
   std::vector<std::string> leftovers() { return names_beside(installation); }
 
+  // A fresh installation of the old version with nothing beside it, for the next row of a table.
+  void start_over() {
+    fs::remove_all(installation);
+    for (const auto& n : leftovers()) fs::remove_all(dir.path() / n);
+    make_installation(installation, kShell, "eski");
+  }
+
   TempDir dir;
   fs::path installation;
   KurulumYeri yer;

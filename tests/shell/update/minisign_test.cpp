@@ -10,6 +10,9 @@ namespace {
 using testing::MinisignKey;
 using testing::TempDir;
 
+// The platform this build installs, as its signatures must name it.
+constexpr const char* kPlatform = "linux-x86_64";
+
 Blake2b512 blake(const std::string& bytes) {
   Blake2b512 h{};
   crypto_generichash(h.data(), h.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr, 0);
@@ -50,7 +53,7 @@ class Minisign : public ::testing::Test {
     if (!k) return err(k.error());
     auto s = imza_coz(sig_b64);
     if (!s) return err(s.error());
-    return imza_dogrula(with ? *with : *k, *s, blake(data), version);
+    return imza_dogrula(with ? *with : *k, *s, blake(data), version, kPlatform);
   }
 
   TempDir dir;
@@ -60,14 +63,14 @@ class Minisign : public ::testing::Test {
 };
 
 TEST_F(Minisign, AcceptsAPrehashedSignatureBoundToTheVersion) {
-  const auto sig = key.sign(archive, "timestamp:1\tfile:arsiv.tar.gz\tversion:1.2.176");
+  const auto sig = key.sign(archive, "timestamp:1\tfile:arsiv.tar.gz\tversion:1.2.176\tplatform:linux-x86_64");
   EXPECT_TRUE(check(sig, content, "1.2.176").ok()) << check(sig, content, "1.2.176").error();
   EXPECT_TRUE(check(sig, content, "v1.2.176").ok());
-  EXPECT_TRUE(check(key.sign(archive, "version:v1.2.176"), content, "1.2.176").ok());
+  EXPECT_TRUE(check(key.sign(archive, "version:v1.2.176 platform:linux-x86_64"), content, "1.2.176").ok());
 }
 
 TEST_F(Minisign, RefusalTable) {
-  const auto good = key.sign(archive, "version:1.2.176");
+  const auto good = key.sign(archive, "version:1.2.176 platform:linux-x86_64");
   auto other_key = acik_anahtar_coz(other.config());
   ASSERT_TRUE(other_key.ok());
   // The other key's bytes under our key id: the id matches, the signature does not.
@@ -85,7 +88,7 @@ TEST_F(Minisign, RefusalTable) {
   } rows[] = {
       {"one byte of the archive changed", good, tampered, "1.2.176", nullptr, "does not match its contents"},
       {"truncated archive", good, content.substr(0, content.size() - 1), "1.2.176", nullptr, "does not match"},
-      {"signed by another key", other.sign(archive, "version:1.2.176"), content, "1.2.176", nullptr,
+      {"signed by another key", other.sign(archive, "version:1.2.176 platform:linux-x86_64"), content, "1.2.176", nullptr,
        "key id mismatch"},
       {"wrong key with the same id", good, content, "1.2.176", &wrong_bytes, "does not match its contents"},
       {"key id changed in the signature",
@@ -105,10 +108,16 @@ TEST_F(Minisign, RefusalTable) {
       {"trusted comment changed",
        edited(good, [](std::string& t) { t.replace(t.find("version:1.2.176"), 15, "version:1.2.177"); }), content,
        "1.2.177", nullptr, "bad global signature"},
-      {"trusted comment with another version", key.sign(archive, "version:1.2.175"), content, "1.2.176", nullptr,
+      {"trusted comment with another version", key.sign(archive, "version:1.2.175 platform:linux-x86_64"), content, "1.2.176", nullptr,
        "not for 1.2.176"},
       {"trusted comment without a version", key.sign(archive, "timestamp:1\tfile:arsiv.tar.gz"), content, "1.2.176",
        nullptr, "not for 1.2.176"},
+      {"the same version's archive for another platform", key.sign(archive, "version:1.2.176 platform:darwin-x86_64"),
+       content, "1.2.176", nullptr, "for platform \"darwin-x86_64\", not for linux-x86_64"},
+      {"trusted comment without a platform (an older packer's)", key.sign(archive, "version:1.2.176"), content,
+       "1.2.176", nullptr, "for platform \"\", not for linux-x86_64"},
+      {"a platform that only begins like this one", key.sign(archive, "version:1.2.176 platform:linux-x86_64x"),
+       content, "1.2.176", nullptr, "not for linux-x86_64"},
       {"not Base64", "%%%", content, "1.2.176", nullptr, "not valid Base64"},
       {"not a signature file", testing::b64("merhaba\n"), content, "1.2.176", nullptr, "not a minisign signature"},
   };

@@ -69,7 +69,8 @@ class EndToEnd : public ::testing::Test {
     return p;
   }
   std::vector<TarEntry> good_tree() { return testing::install_tree("lunvar-1.2.176", kShell, "yeni"); }
-  Release signed_release(const std::vector<TarEntry>& entries, const std::string& trusted = "version:1.2.176") {
+  Release signed_release(const std::vector<TarEntry>& entries,
+                         const std::string& trusted = "version:1.2.176 platform:" + platform_anahtari()) {
     const fs::path p = archive_file(entries);
     return {testing::slurp(p), key.sign(p, trusted)};
   }
@@ -181,7 +182,7 @@ TEST_F(EndToEnd, AFolderHoldingTheUsersFilesIsNeverReplaced) {
 
 // A version that was rolled back because it did not start is not installed again; a greater one would be.
 TEST_F(EndToEnd, ARolledBackVersionIsNotInstalledAgain) {
-  geri_alinan_surumu_kaydet(dir.path() / "veri" / "guncelleme", kNew);
+  ASSERT_TRUE(geri_alinan_surumu_kaydet(dir.path() / "veri" / "guncelleme", kNew).ok());
   auto h = update(signed_release(good_tree()));
   EXPECT_FALSE(h->logged("yeni sürüm bulundu: 1.2.176 — indiriliyor…")) << ::testing::PrintToString(h->log());
   EXPECT_TRUE(blocks.empty());
@@ -234,14 +235,18 @@ TEST_F(EndToEnd, RefusalTable) {
       {"truncated download", with([](Release& r) { r.answer.send_only = static_cast<long long>(r.archive.size() / 2); }),
        "partial"},
       {"wrong key", with([&](Release& r) { r.pubkey = wrong_key(); }), "does not match its contents"},
-      {"key id mismatch", with([&](Release& r) { r.signature = other.sign(good_file, "version:1.2.176"); }),
+      {"key id mismatch", with([&](Release& r) { r.signature = other.sign(good_file, "version:1.2.176 platform:" + platform_anahtari()); }),
        "key id mismatch"},
       {"legacy signature", with([&](Release& r) { r.signature = key.sign(good_file, "version:1.2.176", true); }),
        "legacy"},
       {"bad global signature",
        with([&](Release& r) { r.signature = edit_sig(r.signature, "version:1.2.176", "version:1.2.176 "); }),
        "bad global signature"},
-      {"trusted comment with another version", signed_release(good_tree(), "version:1.2.175"), "not for 1.2.176"},
+      {"trusted comment with another version", signed_release(good_tree(), "version:1.2.175 platform:" + platform_anahtari()),
+       "not for 1.2.176"},
+      {"the same version's archive for another platform", signed_release(good_tree(), "version:1.2.176 platform:plan9-mips"),
+       "for platform \"plan9-mips\""},
+      {"trusted comment without a platform", signed_release(good_tree(), "version:1.2.176"), "for platform \"\""},
       {"HTML page with status 200", with([](Release& r) {
          r.answer = {200, "text/html", "<html><body>Bakımdayız</body></html>"};
        }), "web page"},

@@ -11,8 +11,11 @@
 #include <fstream>
 #include <memory>
 
+#include "process/run_tool.h"
+#include "silent_server.h"
 #include "update/download.h"
 #include "update/stream_get.h"
+#include "update/transfer_protocol.h"
 #include "update_fixtures.h"
 #include "update_server.h"
 
@@ -155,6 +158,49 @@ TEST_F(TransferHelper, TheHelperHoldsToTheAddressRuleItself) {
   auto got = akis_get(req);
   ASSERT_FALSE(got.ok());
   EXPECT_NE(got.error().find("not https"), std::string::npos) << got.error();
+}
+
+TEST_F(TransferHelper, TheHelperGetsTheTransfersLimits) {
+  const auto args = dir.path() / "argumanlar";
+  aktarim_yardimcisini_ayarla(stand_in("echo \"$@\" > '" + args.string() + "'\n" + kHead));
+  AkisIstegi req;
+  req.url = "http://127.0.0.1:1/latest.json";
+  req.sinirlar = {.en_az_hiz = 2048, .durgunluk_penceresi = std::chrono::seconds(30), .en_uzun_sure = std::chrono::seconds(900)};
+  auto got = akis_get(req);
+  ASSERT_TRUE(got.ok()) << got.error();
+  EXPECT_EQ(testing::slurp(args), "--sinirlar 2048:30:900 http://127.0.0.1:1/latest.json\n");
+}
+
+// A server that never answers: the longest time ends the transfer in the helper, whatever the stall window.
+TEST_F(TransferHelper, TheLongestTimeEndsATransferThatNeverEnds) {
+  testing::SilentServer silent;
+  AkisIstegi req;
+  req.url = silent.url("/latest.json");
+  req.sinirlar = {.en_az_hiz = 1024, .durgunluk_penceresi = std::chrono::seconds(3600), .en_uzun_sure = std::chrono::seconds(1)};
+  auto got = akis_get(req);
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error(), "the transfer did not end within 1 s");
+}
+
+TEST(TransferLimits, ReadBackAsWrittenAndNothingElse) {
+  const AktarimSinirlari s{.en_az_hiz = 4096, .durgunluk_penceresi = std::chrono::seconds(45), .en_uzun_sure = std::chrono::seconds(7200)};
+  const auto back = aktarim_sinirlarini_coz(aktarim_sinirlari_metni(s));
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->en_az_hiz, s.en_az_hiz);
+  EXPECT_EQ(back->durgunluk_penceresi, s.durgunluk_penceresi);
+  EXPECT_EQ(back->en_uzun_sure, s.en_uzun_sure);
+  EXPECT_TRUE(aktarim_sinirlarini_coz("0:1:1").has_value());  // no least rate: only the longest time counts
+  for (const char* bad : {"", "1:2", "1:0:5", "1:5:0", "a:1:1", "1:1:1:1", "1:1:1x", "-1:1:1", " 1:1:1",
+                          "1:99999999999:1", "99999999999999:1:1"}) {
+    EXPECT_FALSE(aktarim_sinirlarini_coz(bad).has_value()) << bad;
+  }
+}
+
+TEST(TransferHelperProgram, RefusesLimitsItCannotRead) {
+  auto out = run_tool(LUNVAR_AKTARIM_PATH, {"--sinirlar", "1:0:5", "https://indir.example/latest.json"});
+  ASSERT_TRUE(out.ok()) << out.error();
+  EXPECT_EQ(out->code, 2);
+  EXPECT_NE(out->err.find("usage"), std::string::npos) << out->err;
 }
 
 TEST(TransferHelperProgram, MapsNothingOfTheDesktop) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "temp_dir.h"
+#include "update/cleanup.h"
 #include "update/layout.h"
 
 namespace lunvar::testing {
@@ -186,6 +187,12 @@ inline std::array<uint8_t, 64> blake2b_reference(const std::string& data) {
   crypto_generichash(out.data(), out.size(), reinterpret_cast<const unsigned char*>(data.data()), data.size(),
                      nullptr, 0);
   return out;
+}
+
+// A start's clean-up whose list of failed versions takes every version (the list's own writes are tested on
+// their own).
+inline TemizlikSonucu clean_up(const KurulumYeri& yer) {
+  return eski_kurulumlari_temizle(yer, [](const std::string&) { return Status{}; });
 }
 
 }  // namespace lunvar::testing

@@ -29,9 +29,7 @@ TEST_F(UpdateRestart, OnlyAnAcceptedRestartCountsTheNewVersionsStart) {
       {"a quit came before the restart", true, false, false},
   };
   for (const auto& r : rows) {
-    fs::remove_all(installation);
-    for (const auto& n : leftovers()) fs::remove_all(dir.path() / n);
-    testing::make_installation(installation, kShell, "eski");
+    start_over();
     auto staging = install(testing::install_tree("lunvar-yeni", kShell, "yeni"));
     ASSERT_TRUE(staging.ok()) << r.name << ": " << staging.error();
 
@@ -50,7 +48,7 @@ TEST_F(UpdateRestart, OnlyAnAcceptedRestartCountsTheNewVersionsStart) {
     EXPECT_EQ(testing::tree_listing(installation).at("resources/surum.txt"),
               r.next_start_rolls_back ? "eski" : "yeni")
         << r.name;
-    const auto failed = eski_kurulumlari_temizle(yer).geri_alinan_surumler;
+    const auto failed = testing::clean_up(yer).geri_alinan_surumler;
     EXPECT_EQ(failed, r.next_start_rolls_back ? std::vector<std::string>{"1.2.176"} : std::vector<std::string>{})
         << r.name;
   }
