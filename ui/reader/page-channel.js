@@ -7,7 +7,19 @@
   var KANAL_ENGEL = 'mrv-evrak-engel';       // → page: {acik: bool, sure: ms} no new window meanwhile
   var KANAL_BELGE = 'mrv-evrak-yakalandi';   // ← page: a document the portal loaded for a leaf
   var KANAL_PARTI = 'mrv-gozlem-parti';      // ← observer: {kayitlar: [...], ayrilirken: bool}
+  var KANAL_HATA = 'mrv-sayfa-hatasi';       // ← page: {kaynak, metin, yigin} an error of the portal's
+  var KANAL_HATA_AZAMI = 8 * 1024;           // a message and a stack as the page part cuts them
   var KANAL_METIN_AZAMI = 40 * 1024 * 1024;  // a captured document of 25 MB as Base64, with room to spare
+
+  // What arrives from the page's world is taken from the top frame's channel only: there is one page-world
+  // part and one observer per frame, and a frame's own copy would multiply every bound by the frames.
+  function _ustCerceveMi() {
+    try {
+      return window.top === window.self;
+    } catch (e) {
+      return false;
+    }
+  }
 
   function sayfayaGonder(ad, veri) {
     try {
