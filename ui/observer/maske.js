@@ -24,15 +24,21 @@
     return metin.replace(NUMARA, function (tum, once) { return once + '<NO>'; });
   }
 
-  // A long value is reported by its length alone. `tamBoy` is the length of the whole value when only its
-  // head was kept (a body is summarised from its first 4000 characters).
-  function kisalt(deger, tamBoy) {
-    if (deger === undefined || deger === null) return deger;
-    var metin = String(deger);
+  // The shape of a long value, "<B64:n>" or "<UZUN:n>", or null for a value short enough to be read.
+  // `tamBoy` is the length of the whole value when only its head was kept (a body is summarised from its
+  // first 4000 characters).
+  function _sekil(metin, tamBoy) {
     var boy = typeof tamBoy === 'number' && tamBoy > metin.length ? tamBoy : metin.length;
     if (boy > B64_ESIGI && B64_KARAKTER.test(metin.replace(/\s+/g, ''))) return '<B64:' + boy + '>';
     if (boy > UZUN_ESIGI) return '<UZUN:' + boy + '>';
-    return _numaralariGizle(metin);
+    return null;
+  }
+
+  // A long value is reported by its shape and length alone.
+  function kisalt(deger, tamBoy) {
+    if (deger === undefined || deger === null) return deger;
+    var metin = String(deger);
+    return _sekil(metin, tamBoy) || _numaralariGizle(metin);
   }
 
   // Plain lower-case letters: decomposed marks dropped, the Turkish dotless i folded.
@@ -63,7 +69,15 @@
     return _gizliMi(m) || _gizliMi(_cozuk(m)) || _gizliMi(_cozuk(_cozuk(m)));
   }
 
-  // A string value: a JSON document inside it is masked as one; text naming a secret is hidden whole.
+  // Text that may name a secret. A long value is judged by its shape before its letters: it keeps nothing
+  // but its length anyway, and random Base64 letters spell "pin", "otp", "auth"… somewhere, so a
+  // certificate would otherwise lose the length the research needs. Shorter text naming a secret is hidden
+  // whole.
+  function _metinMaskele(metin, tamBoy) {
+    return _sekil(metin, tamBoy) || (_gizliIcerir(metin) ? GIZLI : _numaralariGizle(metin));
+  }
+
+  // A string value: a JSON document inside it is masked as one; any other text as above.
   function _dizgeMaskele(metin, derinlik) {
     var bas = metin.replace(/^\s+/, '').charAt(0);
     if (bas === '{' || bas === '[') {
@@ -71,7 +85,7 @@
         return maskeliKopya(JSON.parse(metin), derinlik + 1);
       } catch (e) { /* not JSON */ }
     }
-    return _gizliIcerir(metin) ? GIZLI : kisalt(metin);
+    return _metinMaskele(metin);
   }
 
   // Raw bytes are never copied, not even a few: a signature is bytes too.
@@ -114,7 +128,8 @@
   // A field name as a record may carry it. A "name" that holds more than a name ("PIN:1234" in a form
   // without '=') and names a secret is hidden.
   function _adOzeti(ad) {
-    return /[^A-Za-z0-9_.\[\]-]/.test(ad) && _gizliIcerir(ad) ? GIZLI : kisalt(ad);
+    var metin = String(ad);
+    return _sekil(metin) || (/[^A-Za-z0-9_.\[\]-]/.test(metin) && _gizliIcerir(metin) ? GIZLI : _numaralariGizle(metin));
   }
 
   function _formuOzetle(metin) {
@@ -139,10 +154,12 @@
     } catch (e) { /* not JSON */ }
     if (cozuldu) return { tip: 'json', veri: maskeliKopya(belge) };
     if (FORM_BASI.test(bas) && bas.indexOf('\n') < 0) return { tip: 'form', veri: _formuOzetle(bas) };
-    // Any other text (XML, "name: value" lines, multipart bodies …) is copied only when it names no
-    // secret; otherwise only its length is kept.
+    // Any other text (XML, "name: value" lines, multipart bodies …): a long one by its shape, a shorter
+    // one copied only when it names no secret; otherwise only its length is kept.
+    var sekil = _sekil(bas, metin.length);
+    if (sekil) return { tip: 'metin', veri: sekil };
     if (_gizliIcerir(metin)) return { tip: 'metin', veri: GIZLI, boy: metin.length };
-    return { tip: 'metin', veri: kisalt(bas, metin.length) };
+    return { tip: 'metin', veri: _numaralariGizle(bas) };
   }
 
   function _formDataOzetle(fd) {
@@ -175,10 +192,10 @@
   // redirect target with a token inside included.
   function _ciftOzeti(cift) {
     var esit = cift.indexOf('=');
-    if (esit < 0) return _gizliIcerir(cift) ? GIZLI : kisalt(cift);
+    if (esit < 0) return _metinMaskele(cift);
     var ad = cift.slice(0, esit);
     var deger = cift.slice(esit + 1);
-    return _adOzeti(_cozuk(ad)) + '=' + (_gizliMi(_cozuk(ad)) || _gizliIcerir(deger) ? GIZLI : kisalt(deger));
+    return _adOzeti(_cozuk(ad)) + '=' + (_gizliMi(_cozuk(ad)) ? GIZLI : _metinMaskele(deger));
   }
 
   // An address as a record may carry it: path parameters (";jsessionid=…"), query and fragment fields
@@ -198,7 +215,7 @@
       };
       metin = sonuc + parca(m[2], '?') + parca(m[3], '#');
     } catch (e) {
-      return _gizliIcerir(metin) ? GIZLI : kisalt(metin);
+      return _metinMaskele(metin);
     }
     return kisalt(metin);
   }
