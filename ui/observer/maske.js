@@ -1,5 +1,7 @@
   // -----------------------------------------------------------------------------------------------------
-  // Masking: what a record may carry of a value.
+  // Masking: what a record may carry of a value. The reader assembles this file too and masks every record
+  // again in its own world before it leaves (ui/reader/observer-records.js): here, in the page's world, the
+  // built-ins these functions call are the page's, and a page can change them.
 
   // A name is secret when, folded to plain lower-case letters (Turkish capitals and decomposed letters
   // included: "ŞİFRE", "PİN", "S\u0327ifre"), it holds one of these words anywhere, or one of its words
@@ -7,8 +9,6 @@
   var GIZLI_KOK = /(pin|passw|passwd|passcode|passphrase|pwd|sifre|parola|secret|token|jwt|auth|otp|session|sessid|cookie|dogrulama|guvenlikkod|csrf|xsrf|apikey|api_key|credential|signature|imzadeger)/;
   var GIZLI_PARCA = /^(pass|pw)|(sid|kod|kodu|code|key)$/;
   var GIZLI = '<GIZLI>';
-  var DOSYA = '<DOSYA>';
-  var OZET_SINIRI = 4000;
   var B64_ESIGI = 100;
   var UZUN_ESIGI = 200;
   var B64_KARAKTER = /^[A-Za-z0-9+\/=_-]+$/;
@@ -17,8 +17,6 @@
   var NUMARA = /(^|\D)(\d{10,11})(?!\d)/g;
   var DERINLIK_SINIRI = 6;
   var LISTE_SINIRI = 20;
-  // A form body starts with a field name (brackets and any letters allowed: "user[password]=") and '='.
-  var FORM_BASI = /^[^\s=&{}<>"']{1,200}=/;
 
   function _numaralariGizle(metin) {
     return metin.replace(NUMARA, function (tum, once) { return once + '<NO>'; });
@@ -73,8 +71,8 @@
   // but its length anyway, and random Base64 letters spell "pin", "otp", "auth"… somewhere, so a
   // certificate would otherwise lose the length the research needs. Shorter text naming a secret is hidden
   // whole.
-  function _metinMaskele(metin, tamBoy) {
-    return _sekil(metin, tamBoy) || (_gizliIcerir(metin) ? GIZLI : _numaralariGizle(metin));
+  function _metinMaskele(metin) {
+    return _sekil(metin) || (_gizliIcerir(metin) ? GIZLI : _numaralariGizle(metin));
   }
 
   // A string value: a JSON document inside it is masked as one; any other text as above.
@@ -130,62 +128,6 @@
   function _adOzeti(ad) {
     var metin = String(ad);
     return _sekil(metin) || (/[^A-Za-z0-9_.\[\]-]/.test(metin) && _gizliIcerir(metin) ? GIZLI : _numaralariGizle(metin));
-  }
-
-  function _formuOzetle(metin) {
-    var alanlar = {};
-    metin.split('&').forEach(function (cift) {
-      if (!cift) return;
-      var esit = cift.indexOf('=');
-      var ad = _cozuk(esit < 0 ? cift : cift.slice(0, esit));
-      var deger = esit < 0 ? '' : _cozuk(cift.slice(esit + 1));
-      alanlar[_adOzeti(ad)] = _gizliMi(ad) ? GIZLI : _dizgeMaskele(deger, 0);
-    });
-    return alanlar;
-  }
-
-  function _metniOzetle(metin) {
-    var bas = metin.slice(0, OZET_SINIRI);
-    var belge;
-    var cozuldu = false;
-    try {
-      belge = JSON.parse(bas);
-      cozuldu = true;
-    } catch (e) { /* not JSON */ }
-    if (cozuldu) return { tip: 'json', veri: maskeliKopya(belge) };
-    if (FORM_BASI.test(bas) && bas.indexOf('\n') < 0) return { tip: 'form', veri: _formuOzetle(bas) };
-    // Any other text (XML, "name: value" lines, multipart bodies …): a long one by its shape, a shorter
-    // one copied only when it names no secret; otherwise only its length is kept.
-    var sekil = _sekil(bas, metin.length);
-    if (sekil) return { tip: 'metin', veri: sekil };
-    if (_gizliIcerir(metin)) return { tip: 'metin', veri: GIZLI, boy: metin.length };
-    return { tip: 'metin', veri: _numaralariGizle(bas) };
-  }
-
-  function _formDataOzetle(fd) {
-    var alanlar = {};
-    fd.forEach(function (deger, ad) {
-      var dosyaMi = typeof Blob !== 'undefined' && deger instanceof Blob;
-      alanlar[_adOzeti(ad)] = _gizliMi(ad) ? GIZLI : dosyaMi ? DOSYA : _dizgeMaskele(String(deger), 0);
-    });
-    return alanlar;
-  }
-
-  function govdeyiOzetle(govde) {
-    try {
-      if (govde === undefined || govde === null) return null;
-      if (typeof govde === 'string') return _metniOzetle(govde);
-      if (typeof FormData !== 'undefined' && govde instanceof FormData) {
-        return { tip: 'formdata', veri: _formDataOzetle(govde) };
-      }
-      // Form fields in an object: the page sends them as form text.
-      if (typeof URLSearchParams !== 'undefined' && govde instanceof URLSearchParams) {
-        return { tip: 'form', veri: _formuOzetle(govde.toString()) };
-      }
-      return { tip: 'nesne', veri: maskeliKopya(govde) };
-    } catch (e) {
-      return { tip: 'bilinmiyor', veri: null };
-    }
   }
 
   // One `name=value` pair of an address: hidden when its name or its (decoded) value names a secret, a

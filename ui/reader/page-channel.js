@@ -44,8 +44,9 @@
     });
   }
 
-  // -- The observer's batches, relayed to the core. A record of a call to the core itself is dropped: the
-  // research log holds the portal's traffic, never the clients' names and documents the reader sends.
+  // -- The observer's batches, relayed to the core from the top frame only, each record rebuilt and masked
+  // again here (observer-records.js). A record of a call to the core itself is dropped: the research log
+  // holds the portal's traffic, never the clients' names and documents the reader sends.
 
   var GOZLEM_YOLU = '/uyap/gozlem/kayit';
   var PARTI_AZAMI = 50;
@@ -68,9 +69,12 @@
   function _gozlemPartisi(veri) {
     var kayitlar = _kendi(veri, 'kayitlar');
     if (!Array.isArray(kayitlar)) return;
-    var kalan = kayitlar.filter(function (k) {
-      return k && typeof k === 'object' && !Array.isArray(k) && !_cekirdekAdresiMi(_kendi(k, 'url'));
-    }).slice(0, PARTI_AZAMI);
+    var kalan = [];
+    kayitlar.slice(0, PARTI_AZAMI).forEach(function (k) {
+      if (_cekirdekAdresiMi(_kendi(k, 'url'))) return;
+      var kayit = gozlemKaydi(k);
+      if (kayit) kalan.push(kayit);
+    });
     if (!kalan.length) return;
     var govde = JSON.stringify({ kayitlar: kalan });
     if (govde.length > PARTI_METNI_AZAMI) return;
@@ -83,5 +87,5 @@
   }
 
   function gozlemAktar() {
-    if (GOZLEM) sayfadanDinle(KANAL_PARTI, _gozlemPartisi);
+    if (GOZLEM && _ustCerceveMi()) sayfadanDinle(KANAL_PARTI, _gozlemPartisi);
   }
