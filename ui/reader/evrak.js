@@ -44,6 +44,7 @@
   var DOSYA_ADI_DISI = /[^A-Za-z0-9_çğıöşüÇĞİÖŞÜ.-]+/g;
   var OTURUM_DUSTU = 'portal dosya yerine sayfa döndü (oturum düşmüş olabilir)';
   var PENCERE_DEGISTI = 'detay penceresi değişti veya kapandı';
+  var ESAS_YOK = 'Açık detay penceresinde esas numarası okunamadı; evrak indirilmedi.';
   var DURDURULDU = 'durduruldu';
 
   // -- The portal's own document answers, copied by the page-world part for the tree's leaves.
@@ -279,12 +280,18 @@
 
   var PENCERE_YOK = 'Önce bir dosyanın detayını açın (Evrak sekmesi).';
 
-  // Whether the detail window of the case being downloaded is still the open one.
+  // Whether the detail window of the case being downloaded is still the open one. A case without a number
+  // is no case: two windows that show none would pass for one.
   function _ayniPencere(baglam) {
+    if (!baglam.esasNo) return false;
     var modal = acikModal();
     if (!modal) return false;
     var simdiki = modalBaglam(modal);
     return simdiki.esasNo === baglam.esasNo && simdiki.birim === baglam.birim;
+  }
+
+  function _esassiz(baglam) {
+    return { ok: false, error: ESAS_YOK, esasNo: baglam.esasNo, indirilen: 0, atlanan: 0, hatalar: [ESAS_YOK] };
   }
 
   // The table's rows, each with its own details: a header-echo row is left out of both at once.
@@ -308,6 +315,7 @@
       var modal = acikModal();
       if (!modal) return { ok: false, error: PENCERE_YOK, indirilen: 0, atlanan: 0, hatalar: [PENCERE_YOK] };
       var baglam = modalBaglam(modal);
+      if (!baglam.esasNo) return _esassiz(baglam);
       var kural = TUR_KURALI.evraklar;
       var panel = sekmePaneli(modal, kural.sekme);
       var tablo = (panel && pickDataTable(panel, kural.gerekli, kural.yasak)) ||
@@ -461,9 +469,13 @@
     var modal = acikModal();
     if (!modal) return { ok: false, error: PENCERE_YOK, indirilen: 0, atlanan: 0, hatalar: [PENCERE_YOK] };
     sekmeyeTikla(modal, TUR_KURALI.evraklar.sekme);
-    var baglam = modalBaglam(modal);
     await uyapBekle(bekleme);
-    modal = acikModal() || modal;
+    // The case and its tree are read from one window, the one open after the wait: the window can change
+    // while the tab loads.
+    modal = acikModal();
+    if (!modal) return { ok: false, error: PENCERE_YOK, indirilen: 0, atlanan: 0, hatalar: [PENCERE_YOK] };
+    var baglam = modalBaglam(modal);
+    if (!baglam.esasNo) return _esassiz(baglam);
     var panel = sekmePaneli(modal, TUR_KURALI.evraklar.sekme);
     var kok = (panel && _agacKoku(panel)) || _agacKoku(modal);
     var sonuc = { ok: true, esasNo: baglam.esasNo, indirilen: 0, atlanan: 0, hatalar: [], bulunan: 0, atlananBilinen: 0 };
@@ -476,16 +488,14 @@
       return { ok: false, error: hata, esasNo: baglam.esasNo, indirilen: 0, atlanan: 0, hatalar: [hata], bulunan: 0, atlananBilinen: 0 };
     }
     var bilinen = {};
-    if (baglam.esasNo) {
-      try {
-        var cevap = await agent('/uyap/evrak-bilinen', {
-          method: 'POST', body: JSON.stringify({ esasNo: baglam.esasNo, adlar: yapraklar.map(function (y) { return y.ad; }) }),
-        });
-        if (cevap && cevap.ok && Array.isArray(cevap.bilinen)) {
-          cevap.bilinen.forEach(function (n) { if (Number.isInteger(n)) bilinen[n] = true; });
-        }
-      } catch (e) { /* every leaf is fetched; the vault removes duplicates by content */ }
-    }
+    try {
+      var cevap = await agent('/uyap/evrak-bilinen', {
+        method: 'POST', body: JSON.stringify({ esasNo: baglam.esasNo, adlar: yapraklar.map(function (y) { return y.ad; }) }),
+      });
+      if (cevap && cevap.ok && Array.isArray(cevap.bilinen)) {
+        cevap.bilinen.forEach(function (n) { if (Number.isInteger(n)) bilinen[n] = true; });
+      }
+    } catch (e) { /* every leaf is fetched; the vault removes duplicates by content */ }
     var yeniler = yapraklar.filter(function (y, i) { return !bilinen[i]; });
     sonuc.atlananBilinen = yapraklar.length - yeniler.length;
     if (!yeniler.length) {
@@ -493,21 +503,22 @@
       return sonuc;
     }
     yeniler = yeniler.slice(0, _sinir(s.sinir, AGAC_SINIRI));
-    if (baglam.esasNo) {
-      try {
-        await agent('/uyap/veri', {
-          method: 'POST',
-          body: JSON.stringify({
-            kind: 'evraklar',
-            items: yapraklar.map(function (y) {
-              var t = YAPRAK_TARIH.exec(y.ad);
-              return { esasNo: baglam.esasNo, birim: baglam.birim, evrakTuru: y.ad, tarih: t ? t[0] : '' };
-            }),
+    // Every step that files something under the case looks at the open window right before it.
+    var ayniAgac = function () { return _ayniPencere(baglam) && kok.isConnected; };
+    if (!ayniAgac()) return _pencereGitti(sonuc);
+    try {
+      await agent('/uyap/veri', {
+        method: 'POST',
+        body: JSON.stringify({
+          kind: 'evraklar',
+          items: yapraklar.map(function (y) {
+            var t = YAPRAK_TARIH.exec(y.ad);
+            return { esasNo: baglam.esasNo, birim: baglam.birim, evrakTuru: y.ad, tarih: t ? t[0] : '' };
           }),
-        });
-      } catch (e) {
-        sonuc.hatalar.push('evrak künyesi aktarılamadı: ' + _hataMetni(e));
-      }
+        }),
+      });
+    } catch (e) {
+      sonuc.hatalar.push('evrak künyesi aktarılamadı: ' + _hataMetni(e));
     }
     // Leaf names can hold a client's name and the error list leaves this computer: leaves are numbered.
     var tekrarlar = yeniler.filter(function (y) { return y.tekrar > 0; }).length;
@@ -517,7 +528,7 @@
       for (var i = 0; i < yeniler.length && !durdur; i++) {
         var y = yeniler[i];
         // After the paced wait the window can be another case's, or gone: nothing is filed under the wrong one.
-        if (i > 0 && !_ayniPencere(baglam)) return _pencereGitti(sonuc);
+        if (!ayniAgac()) return _pencereGitti(sonuc);
         durum('Evrak indiriliyor: ' + (i + 1) + '/' + yeniler.length + '…');
         _yaprakSayaci++;
         _yakalananBelge = null;
@@ -542,6 +553,9 @@
           if (!belge.bayt.byteLength) throw new Error('boş dosya');
           if (belge.bayt.byteLength > EVRAK_AZAMI_BAYT) throw new Error('dosya çok büyük');
           if (HTML_TIP.test(belge.tip)) throw new Error(OTURUM_DUSTU);
+          // The leaf's wait or its fetch took time: the window is looked at again before the document is
+          // filed under the case.
+          if (!ayniAgac()) return _pencereGitti(sonuc);
           await _sakla(baglam, y.ad, belge, { evrakTuru: y.ad }, kullanilan);
           sonuc.indirilen++;
         } catch (e) {
