@@ -49,7 +49,17 @@
 
   // -- The portal's own document answers, copied by the page-world part for the tree's leaves.
 
-  var _yakalananBelge = null;
+  // The documents captured for the leaf being waited for, in order of arrival, and what the page part saw
+  // instead of one (a web page, a file above the limit).
+  var _yakalananlar = [];
+  var _yakalananDurum = null;
+  var YAKALANAN_AZAMI = 4;
+  var BAGLANAMADI = 'yakalanan yanıt, portalın bu yaprak için yaptığı bir isteğe bağlanamadı';
+  // When the current leaf was selected (this world's clock, the document's time origin; 0: none), and the
+  // requests the browser saw start since then.
+  var _yaprakBasi = 0;
+  var _gorulenIstekler = [];
+  var GORULEN_AZAMI = 200;
   // Counts the leaves as they are selected: an answer that arrives late belongs to the leaf whose selection
   // sent its request, never to the one being waited for now.
   var _yaprakSayaci = 0;
@@ -98,23 +108,67 @@
     return bayt.buffer;
   }
 
-  // A message of the page part. Checked like any outside input: the leaf must be the one being waited for,
-  // and the first document of a leaf stays: an answer after it (the viewer's metadata, say) never
-  // replaces it. An answer that is no document is not taken.
+  // A message of the page part. Checked like any outside input: the leaf must be the one being waited for.
+  // An answer that is no document is not taken.
   function _belgeGeldi(veri) {
     if (_kendi(veri, 'yaprak') !== _yaprakSayaci || !_yaprakSayaci) return;
-    if (_yakalananBelge && _yakalananBelge.bayt) return;
     var tip = String(_kendi(veri, 'tip') || '');
-    if (_kendi(veri, 'html') === true) { _yakalananBelge = { html: true, bayt: null, tip: tip }; return; }
-    if (_kendi(veri, 'buyuk') === true) { _yakalananBelge = { buyuk: true, bayt: null, tip: tip }; return; }
+    if (_kendi(veri, 'html') === true || _kendi(veri, 'buyuk') === true) {
+      if (!_yakalananDurum) _yakalananDurum = { html: _kendi(veri, 'html') === true };
+      return;
+    }
     var b64 = _kendi(veri, 'b64');
-    if (typeof b64 !== 'string') return;
+    var adres = _kendi(veri, 'adres');
+    if (typeof b64 !== 'string' || typeof adres !== 'string' || _yakalananlar.length >= YAKALANAN_AZAMI) return;
     var bayt = _b64Baytlar(b64);
     if (bayt.byteLength && !belgeMi(bayt, tip)) return;
-    _yakalananBelge = { bayt: bayt, tip: tip };
+    _yakalananlar.push({ bayt: bayt, tip: tip, adres: adres });
   }
 
   sayfadanDinle(KANAL_BELGE, _belgeGeldi);
+
+  // Any portal script can send a capture for the leaf being waited for, with made-up bytes. A capture is
+  // bound to a request the browser itself saw: one to the address the page part names, started after the
+  // leaf was selected, and, where the browser tells the body's size (the portal's own origin), of the
+  // captured size. The browser's own list of requests is read through an observer, which a full buffer of
+  // the page's does not stop.
+  function _istekleriGozle() {
+    try {
+      new PerformanceObserver(function (liste) {
+        if (!_yaprakBasi) return;
+        liste.getEntries().forEach(function (g) {
+          if (_gorulenIstekler.length < GORULEN_AZAMI) {
+            _gorulenIstekler.push({ ad: g.name, bas: g.startTime, boy: g.decodedBodySize || 0 });
+          }
+        });
+      }).observe({ type: 'resource' });
+    } catch (e) { /* no observer: no capture is bound, the leaves are reported */ }
+  }
+
+  _istekleriGozle();
+
+  function _istekGoruldu(adres, boy) {
+    return _gorulenIstekler.some(function (g) {
+      return g.ad === adres && g.bas >= _yaprakBasi && (!g.boy || g.boy === boy);
+    });
+  }
+
+  // The leaf's document: the first capture bound to a request the browser saw. An answer after it (the
+  // viewer's metadata, say) never replaces it.
+  function _yapraginBelgesi() {
+    for (var i = 0; i < _yakalananlar.length; i++) {
+      if (_istekGoruldu(_yakalananlar[i].adres, _yakalananlar[i].bayt.byteLength)) return _yakalananlar[i];
+    }
+    if (_yakalananDurum) throw new Error(_yakalananDurum.html ? OTURUM_DUSTU : 'dosya çok büyük');
+    throw new Error(_yakalananlar.length ? BAGLANAMADI : 'indirme bağlantısı ve yanıtı yakalanamadı');
+  }
+
+  function _yakalamayiSifirla(basla) {
+    _yakalananlar = [];
+    _yakalananDurum = null;
+    _gorulenIstekler = [];
+    _yaprakBasi = basla ? performance.now() : 0;
+  }
 
   // -- Download targets, fetching and storing.
 
@@ -458,7 +512,7 @@
 
   function _yakalamaBitti() {
     _yaprakSayaci++;
-    _yakalananBelge = null;
+    _yakalamayiSifirla(false);
     sayfayaGonder(KANAL_ENGEL, { acik: false });
   }
 
@@ -531,7 +585,7 @@
         if (!ayniAgac()) return _pencereGitti(sonuc);
         durum('Evrak indiriliyor: ' + (i + 1) + '/' + yeniler.length + '…');
         _yaprakSayaci++;
-        _yakalananBelge = null;
+        _yakalamayiSifirla(true);
         try {
           var belge;
           var hedef = indirmeHedefi(y.dugum);
@@ -544,10 +598,7 @@
             yapragaTikla(etiket, kok);
             await uyapBekle(bekleme + YAPRAK_EK_BEKLEME);
             if (durdur) throw new Error(DURDURULDU);
-            var y2 = _yakalananBelge;
-            if (!y2) throw new Error('indirme bağlantısı ve yanıtı yakalanamadı');
-            if (y2.html) throw new Error(OTURUM_DUSTU);
-            if (y2.buyuk) throw new Error('dosya çok büyük');
+            var y2 = _yapraginBelgesi();
             belge = { bayt: y2.bayt, tip: y2.tip };
           }
           if (!belge.bayt.byteLength) throw new Error('boş dosya');
