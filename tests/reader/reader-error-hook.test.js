@@ -93,7 +93,8 @@ test('the top frame\'s channel is outside input: only the two sources, texts cut
   await gonder({ kaynak: 'unhandledrejection', metin: 42, yigin: 'y'.repeat(3000) });
   await until(() => kancalar().length === 2, { aciklama: 'iki bildirim' });
   await ortam.page.clock.runFor(10);
-  assert.deepEqual(kancalar(), [
+  // Sent side by side, they may reach the core in either order.
+  assert.deepEqual(kancalar().sort((a, b) => a.error.localeCompare(b.error)), [
     { ok: false, error: `[onerror] ${'v'.repeat(500)}`, hatalar: [`[onerror] ${'v'.repeat(500)}`], yigin: 'bilinmeyen' },
     { ok: false, error: '[unhandledrejection] bilinmeyen', hatalar: ['[unhandledrejection] bilinmeyen'], yigin: 'y'.repeat(2000) },
   ]);
@@ -120,7 +121,9 @@ test('real errors in a loop: at most 10 reports a minute, then one that says so,
   await portalBetigi(ortam.page.mainFrame(), 'throw new Error("yeni dakika");');
   await until(() => kancalar().length === 12, { aciklama: 'yeni dakikada' });
   await ortam.page.clock.runFor(10);
+  // The reports of one burst travel side by side: the core may get them in any order.
   const beklenen = Array.from({ length: 10 }, (_, i) => `[onerror] döngü ${i}`);
-  beklenen.push('[kanca] dakikada en çok 10 hata bildirilir; bu dakikanın kalan hataları bildirilmedi', '[onerror] yeni dakika');
-  assert.deepEqual(metinler(), beklenen);
+  beklenen.push('[kanca] dakikada en çok 10 hata bildirilir; bu dakikanın kalan hataları bildirilmedi');
+  assert.deepEqual(metinler().slice(0, 11).sort(), beklenen.sort());
+  assert.equal(metinler()[11], '[onerror] yeni dakika');
 });
