@@ -213,3 +213,52 @@ test('a leaf named "… Talebi" is downloaded; a submit dressed as a leaf is ref
   assert.equal(istenen.includes('L'), false);
   assert.ok(sonuc.hatalar.some((h) => /indirme bağlantısı ve yanıtı yakalanamadı/.test(h)), sonuc.hatalar.join(' | '));
 });
+
+// The window a leaf was selected in can turn into another case's while its document loads: the case and the
+// tree are read from one window, and the window is looked at again before each document is filed.
+test('the window turns into another case\'s while a leaf\'s document loads: nothing is stored under the first case', async () => {
+  ortam.core.durum.evrakBilinen = (govde) => ({ status: 200, json: { ok: true, bilinen: [govde.adlar.indexOf('Cevap Dilekçesi 01.02.2026')] } });
+  await ac('?degis=B');
+  await komutla(ortam.page, ortam.core, { evrak_indir: { sinir: 20 } });
+  const sonuc = await raporuBekle('evrak');
+  assert.equal(sonuc.ok, false);
+  assert.equal(sonuc.error, 'detay penceresi değişti veya kapandı');
+  assert.equal(sonuc.indirilen, 0);
+  assert.deepEqual(istenen, ['B'], 'the portal loaded the document');
+  assert.deepEqual((await ortam.page.evaluate(() => window.portal.kayit)).secilen, ['B'], 'no later leaf selected');
+  assert.deepEqual(ortam.core.cagrilar('/uyap/evrak-indir'), []);
+});
+
+test('a window without a case number: nothing is selected, asked or stored', async () => {
+  await ac('?esassiz=1');
+  await komutla(ortam.page, ortam.core, { evrak_indir: { sinir: 20 } });
+  const sonuc = await raporuBekle('evrak');
+  assert.equal(sonuc.ok, false);
+  assert.equal(sonuc.error, 'Açık detay penceresinde esas numarası okunamadı; evrak indirilmedi.');
+  assert.deepEqual((await ortam.page.evaluate(() => window.portal.kayit)).secilen, []);
+  for (const yol of ['/uyap/evrak-bilinen', '/uyap/veri', '/uyap/evrak-indir']) assert.deepEqual(ortam.core.cagrilar(yol), [], yol);
+});
+
+// A portal script hears which leaf is selected and can answer first with made-up bytes for it: a capture is
+// taken only when bound to a request the browser saw for that leaf, of the captured size.
+test('a made-up capture for the announced leaf is never stored; the leaf\'s real answer still is', async () => {
+  ortam.core.durum.evrakBilinen = (govde) => ({ status: 200, json: { ok: true, bilinen: [govde.adlar.indexOf('Cevap Dilekçesi 01.02.2026')] } });
+  await ac();
+  await ortam.page.evaluate(() => {
+    document.addEventListener('mrv-evrak-yaprak', (e) => {
+      const { yaprak } = JSON.parse(e.detail);
+      if (!yaprak) return;
+      document.dispatchEvent(new CustomEvent('mrv-evrak-yakalandi', { detail: JSON.stringify({
+        yaprak, adres: `${location.origin}/belge?id=B`, tip: 'application/pdf', boyut: 14, b64: btoa('%PDF-1.4 sahte'),
+      }) }));
+    });
+  });
+  await komutla(ortam.page, ortam.core, { evrak_indir: { sinir: 20 } });
+  const sonuc = await raporuBekle('evrak');
+  const saklanan = ortam.core.cagrilar('/uyap/evrak-indir', 'POST').map((k) => k.govde);
+  const icerikler = saklanan.map((g) => Buffer.from(g.b64, 'base64').toString('latin1'));
+  assert.equal(icerikler.some((i) => i.includes('sahte')), false, 'no made-up bytes stored');
+  assert.ok(icerikler.includes('%PDF-1.4 belge B'), 'the real document of the leaf');
+  assert.ok(sonuc.hatalar.some((h) => h.endsWith('yakalanan yanıt, portalın bu yaprak için yaptığı bir isteğe bağlanamadı')),
+    sonuc.hatalar.join(' | '));
+});

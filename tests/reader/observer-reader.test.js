@@ -69,7 +69,7 @@ test('with the observer on, a command from the core still runs and is not record
   assert.deepEqual(hatalar, []);
 });
 
-test('both parts run in every frame, one of each per frame, each in its own world', async () => {
+test('both parts run in every frame, one of each per frame, each in its own world; records are relayed from the top frame only', async () => {
   ({ context: ortam.context, page: ortam.page, hatalar } = await gozlemSayfasi(ortam.browser, ortam.core));
   const adres = `/frames.html?yabanci=${encodeURIComponent(ortam.yabanci.url('/yabanci.html'))}`;
   await ortam.page.goto(ortam.portal.url(adres));
@@ -81,14 +81,19 @@ test('both parts run in every frame, one of each per frame, each in its own worl
   }))));
   assert.deepEqual(durumlar, Array(4).fill({ gozlem: true, okuyucu: false, konsol: 'object' }));
   assert.deepEqual(await herCercevede(ortam.page, () => window.__MRV_UYAP_ACTIVE__ === true), Array(4).fill(true));
-  // Each frame's observer records its own start, with the page address without its query.
-  await Promise.all(ortam.page.frames().map((f) => f.evaluate(() => window.MvGozlem.bosalt())));
-  const sayfalar = await until(() => {
-    const s = new Set(gozlemKayitlari(ortam.core).filter((k) => k.kanal === 'baslangic').map((k) => k.sayfa));
-    return s.size >= 4 && s;
-  }, { aciklama: 'her çerçeveden başlangıç kaydı' });
-  for (const beklenen of [ortam.portal.url('/frames.html'), ortam.portal.url('/plain-liste.html'), ortam.yabanci.url('/yabanci.html'), 'about:blank']) {
-    assert.ok(sayfalar.has(beklenen), beklenen);
-  }
+  // Each frame's observer records its own start, but only the top frame's reader relays what arrives on its
+  // document: a copy in every frame would multiply the relay's bounds by the frames, and a frame's copy is
+  // no better guarded than the top one's.
+  const [ust, ...altlar] = ortam.page.frames();
+  await Promise.all(altlar.map((f) => f.evaluate(() => window.MvGozlem.bosalt())));
+  await ust.evaluate(() => window.MvGozlem.bosalt());
+  await until(() => gozlemKayitlari(ortam.core).some((k) => k.kanal === 'baslangic' && k.sayfa === ortam.portal.url('/frames.html')),
+    { aciklama: 'üst çerçevenin başlangıç kaydı' });
+  const partiler = await herCercevede(ortam.page, () => (window.__mrvGonderilen || []).filter((a) => a.endsWith('/uyap/gozlem/kayit')).length);
+  assert.ok(partiler[0] > 0);
+  assert.deepEqual(partiler.slice(1), [0, 0, 0]);
+  // (The new tab's first, empty page is a top frame too.)
+  const sayfalar = new Set(gozlemKayitlari(ortam.core).map((k) => k.sayfa).filter((a) => a !== 'about:blank'));
+  assert.deepEqual(sayfalar, new Set([ortam.portal.url('/frames.html')]));
   assert.deepEqual(hatalar, []);
 });

@@ -165,3 +165,53 @@ test('example table: secret names, bodies and addresses that once reached the re
     .then((k) => k.filter((r) => String(r.url).includes('/p/benzer/')));
   assert.deepEqual(ayni.istek, { tip: 'form', veri: { kullanici: 'ayse', birim: 'ankara' } });
 });
+
+// ---------------------------------------------------------------------------------------------------------
+// The page's world changed under the observer: one page line turns off every test the observer's masking
+// makes there. The reader masks every record again in its own world, so the same secrets stay out.
+
+const BOZUK_PARTI_SAYISI = 5;
+
+// Installed by the page after the observer: regular expressions match nothing, and replace changes nothing.
+const YERLESIKLERI_BOZ = () => {
+  RegExp.prototype.test = () => false;
+  RegExp.prototype.exec = () => null;
+  String.prototype.replace = function () { return String(this); };
+};
+
+test(`property: no secret in any record with the page's built-ins tampered, over ${BOZUK_PARTI_SAYISI * PARTI_BOYU} generated requests`, async () => {
+  await ac(girisAdresi(), { clock: true });
+  await ortam.page.evaluate(YERLESIKLERI_BOZ);
+  let parti = 0;
+  await fc.assert(fc.asyncProperty(partiArb, async (uclular) => {
+    const no0 = (parti++) * PARTI_BOYU;
+    const istekler = uclular.map(([yer, ad, sir], i) => ({ ...istekKur(yer, ad, sir, no0 + i), sir, yer, ad }));
+    const kayitlar = await istekleriYap(istekler);
+    for (const [i, istek] of istekler.entries()) {
+      const kendi = kayitlar.filter((k) => k.kanal === 'fetch' && String(k.url).includes(`/p/${no0 + i}/`));
+      assert.equal(kendi.length, 1, `one record for ${istek.yer} ${istek.ad}`);
+      assert.equal(JSON.stringify(kendi[0]).includes(istek.sir), false,
+        `${istek.yer} ${JSON.stringify(istek.ad)}: ${JSON.stringify(kendi[0])}`);
+    }
+    await ortam.page.clock.runFor(AKTARMA_DONEMI);
+  }), { seed: TOHUM + 1, numRuns: BOZUK_PARTI_SAYISI, endOnFailure: true, includeErrorInReport: true });
+});
+
+test('with the page\'s built-ins tampered, secret names, identity numbers and the page\'s own address are masked as usual', async () => {
+  await ac(girisAdresi() + ';jsessionid=QZVJSESS02');
+  await ortam.page.evaluate(YERLESIKLERI_BOZ);
+  const sertifika = 'MII' + 'A'.repeat(1997);
+  const adres = servis.uzak('/p/bozuk/giris');
+  const kayitlar = await istekleriYap([{
+    adres: `${adres}?tc=12345678901`,
+    govde: JSON.stringify({ pin: 'QZVBOZ01', sertifika, aciklama: 'TC 12345678901 arandı', ic: { token: 'QZVBOZ02' } }),
+  }]);
+  const [k] = kayitlar.filter((r) => r.kanal === 'fetch' && String(r.url).includes('/p/bozuk/'));
+  assert.equal(k.url, `${adres}?tc=<NO>`);
+  // The certificate's Base64 shape was judged in the page's world by a broken test: its length is kept.
+  assert.deepEqual(k.istek, {
+    tip: 'json', veri: { pin: '<GIZLI>', sertifika: '<UZUN:2000>', aciklama: 'TC <NO> arandı', ic: { token: '<GIZLI>' } },
+  });
+  assert.ok(kayitlar.every((r) => String(r.sayfa).startsWith(girisAdresi() + ';jsessionid=<GIZLI>')), kayitlar[0].sayfa);
+  assert.equal(JSON.stringify(kayitlar).includes('QZVJSESS02'), false);
+});

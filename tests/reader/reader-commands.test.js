@@ -195,12 +195,12 @@ test('filing form: unsigned package, missing pieces and a file path that leaves 
   assert.equal(ortam.core.kayitlar.some((k) => k.yol === '/baska'), false);
 });
 
-test('error hook: one report per text per 10 s, and an error never frees the running job lock', async () => {
+test('error hook: one report per text per 10 s, the portal\'s own errors included, and an error never frees the running job lock', async () => {
   const tut = veriyiTut();
   await ac('/iki-liste.html', { clock: 'durur' });
   // An error thrown in the reader's own world, outside any job.
   const firlat = (metin) => okuyucuda(ortam.page, (m) => { setTimeout(() => { throw new Error(m); }, 0); }, metin);
-  // The portal's own errors stay in the portal's world: the hook never hears of them.
+  // The portal's own error, in the page's world: the page-world part hands it to the reader.
   const sayfaFirlat = (metin) => ortam.page.evaluate((m) => {
     const s = document.createElement('script');
     s.textContent = `throw new Error(${JSON.stringify(m)});`;
@@ -215,15 +215,18 @@ test('error hook: one report per text per 10 s, and an error never frees the run
   assert.equal(await ortam.page.locator('#mrv-uyap-btn').isDisabled(), true);
 
   await sayfaFirlat('portalın kendi hatası');
-  await ortam.page.clock.runFor(10);
+  await until(() => kancalar().length === 1, { aciklama: 'portalın hatası' });
+  const portalin = ortam.core.isSonuclari('kanca')[0].govde.sonuc;
+  assert.deepEqual(portalin.hatalar, ['[onerror] portalın kendi hatası']);
+  assert.match(portalin.yigin, /^Error: portalın kendi hatası/);
   await firlat('portal bozuk');
   await ortam.page.clock.runFor(10);
-  await until(() => kancalar().length === 1, { aciklama: 'ilk bildirim' });
-  const ilk = ortam.core.isSonuclari('kanca')[0].govde.sonuc;
-  assert.equal(ilk.ok, false);
-  assert.deepEqual(ilk.hatalar, ['[onerror] portal bozuk']);
-  assert.match(ilk.yigin, /^Error: portal bozuk/);
-  // The portal's error is not the job's: the job still holds the lock, so a second job cannot run beside it.
+  await until(() => kancalar().length === 2, { aciklama: 'okuyucunun hatası' });
+  const ikinci = ortam.core.isSonuclari('kanca')[1].govde.sonuc;
+  assert.equal(ikinci.ok, false);
+  assert.deepEqual(ikinci.hatalar, ['[onerror] portal bozuk']);
+  assert.match(ikinci.yigin, /^Error: portal bozuk/);
+  // Neither error is the job's: the job still holds the lock, so a second job cannot run beside it.
   assert.equal(await ortam.page.locator('#mrv-uyap-btn').isDisabled(), true);
   await ortam.page.evaluate(() => document.getElementById('mrv-uyap-btn').click());
   await ilerle(ortam.page, 500, 50);
@@ -236,13 +239,14 @@ test('error hook: one report per text per 10 s, and an error never frees the run
   await ortam.page.clock.runFor(10);
   await okuyucuda(ortam.page, () => { Promise.reject(new Error('söz tutulmadı')); });
   await ortam.page.clock.runFor(10);
-  await until(() => kancalar().length === 3, { aciklama: 'farklı metinler' });
+  await until(() => kancalar().length === 4, { aciklama: 'farklı metinler' });
   await ortam.page.clock.runFor(5000);
   await firlat('portal bozuk');
   await ortam.page.clock.runFor(10);
-  await until(() => kancalar().length === 4, { aciklama: '10 s sonra yeniden' });
+  await until(() => kancalar().length === 5, { aciklama: '10 s sonra yeniden' });
   assert.deepEqual(kancalar(), [
-    '[onerror] portal bozuk', '[onerror] başka hata', '[unhandledrejection] söz tutulmadı', '[onerror] portal bozuk',
+    '[onerror] portalın kendi hatası', '[onerror] portal bozuk', '[onerror] başka hata',
+    '[unhandledrejection] söz tutulmadı', '[onerror] portal bozuk',
   ]);
   tut.birak();
 });

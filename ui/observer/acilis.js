@@ -4,9 +4,10 @@
 // to, where the challenge comes from and where the signature goes. It collects no secrets: PIN and password
 // fields are never read, secret-named values are hidden, long Base64 values are reduced to their length,
 // identity and telephone numbers are masked. It holds no token and no core address: its batches go, as JSON
-// text in a DOM event, to the reader's own script world, which drops every record of a call to the core and
-// sends the rest to the core on this computer only. It never changes what the page does and never throws
-// into it. All state lives in this closure; the page sees the guard flag and `MvGozlem`.
+// text in a DOM event, to the reader's own script world, which takes them from the top frame only, drops
+// every record of a call to the core, masks the rest again with its own built-ins and sends them to the core
+// on this computer only. It never changes what the page does and never throws into it. All state lives in
+// this closure; the page sees the guard flag and `MvGozlem`.
 (function () {
   'use strict';
 

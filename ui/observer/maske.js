@@ -1,5 +1,7 @@
   // -----------------------------------------------------------------------------------------------------
-  // Masking: what a record may carry of a value.
+  // Masking: what a record may carry of a value. The reader assembles this file too and masks every record
+  // again in its own world before it leaves (ui/reader/observer-records.js): here, in the page's world, the
+  // built-ins these functions call are the page's, and a page can change them.
 
   // A name is secret when, folded to plain lower-case letters (Turkish capitals and decomposed letters
   // included: "ŞİFRE", "PİN", "S\u0327ifre"), it holds one of these words anywhere, or one of its words
@@ -7,8 +9,6 @@
   var GIZLI_KOK = /(pin|passw|passwd|passcode|passphrase|pwd|sifre|parola|secret|token|jwt|auth|otp|session|sessid|cookie|dogrulama|guvenlikkod|csrf|xsrf|apikey|api_key|credential|signature|imzadeger)/;
   var GIZLI_PARCA = /^(pass|pw)|(sid|kod|kodu|code|key)$/;
   var GIZLI = '<GIZLI>';
-  var DOSYA = '<DOSYA>';
-  var OZET_SINIRI = 4000;
   var B64_ESIGI = 100;
   var UZUN_ESIGI = 200;
   var B64_KARAKTER = /^[A-Za-z0-9+\/=_-]+$/;
@@ -17,22 +17,26 @@
   var NUMARA = /(^|\D)(\d{10,11})(?!\d)/g;
   var DERINLIK_SINIRI = 6;
   var LISTE_SINIRI = 20;
-  // A form body starts with a field name (brackets and any letters allowed: "user[password]=") and '='.
-  var FORM_BASI = /^[^\s=&{}<>"']{1,200}=/;
 
   function _numaralariGizle(metin) {
     return metin.replace(NUMARA, function (tum, once) { return once + '<NO>'; });
   }
 
-  // A long value is reported by its length alone. `tamBoy` is the length of the whole value when only its
-  // head was kept (a body is summarised from its first 4000 characters).
-  function kisalt(deger, tamBoy) {
-    if (deger === undefined || deger === null) return deger;
-    var metin = String(deger);
+  // The shape of a long value, "<B64:n>" or "<UZUN:n>", or null for a value short enough to be read.
+  // `tamBoy` is the length of the whole value when only its head was kept (a body is summarised from its
+  // first 4000 characters).
+  function _sekil(metin, tamBoy) {
     var boy = typeof tamBoy === 'number' && tamBoy > metin.length ? tamBoy : metin.length;
     if (boy > B64_ESIGI && B64_KARAKTER.test(metin.replace(/\s+/g, ''))) return '<B64:' + boy + '>';
     if (boy > UZUN_ESIGI) return '<UZUN:' + boy + '>';
-    return _numaralariGizle(metin);
+    return null;
+  }
+
+  // A long value is reported by its shape and length alone.
+  function kisalt(deger, tamBoy) {
+    if (deger === undefined || deger === null) return deger;
+    var metin = String(deger);
+    return _sekil(metin, tamBoy) || _numaralariGizle(metin);
   }
 
   // Plain lower-case letters: decomposed marks dropped, the Turkish dotless i folded.
@@ -63,7 +67,15 @@
     return _gizliMi(m) || _gizliMi(_cozuk(m)) || _gizliMi(_cozuk(_cozuk(m)));
   }
 
-  // A string value: a JSON document inside it is masked as one; text naming a secret is hidden whole.
+  // Text that may name a secret. A long value is judged by its shape before its letters: it keeps nothing
+  // but its length anyway, and random Base64 letters spell "pin", "otp", "auth"… somewhere, so a
+  // certificate would otherwise lose the length the research needs. Shorter text naming a secret is hidden
+  // whole.
+  function _metinMaskele(metin) {
+    return _sekil(metin) || (_gizliIcerir(metin) ? GIZLI : _numaralariGizle(metin));
+  }
+
+  // A string value: a JSON document inside it is masked as one; any other text as above.
   function _dizgeMaskele(metin, derinlik) {
     var bas = metin.replace(/^\s+/, '').charAt(0);
     if (bas === '{' || bas === '[') {
@@ -71,7 +83,7 @@
         return maskeliKopya(JSON.parse(metin), derinlik + 1);
       } catch (e) { /* not JSON */ }
     }
-    return _gizliIcerir(metin) ? GIZLI : kisalt(metin);
+    return _metinMaskele(metin);
   }
 
   // Raw bytes are never copied, not even a few: a signature is bytes too.
@@ -114,71 +126,18 @@
   // A field name as a record may carry it. A "name" that holds more than a name ("PIN:1234" in a form
   // without '=') and names a secret is hidden.
   function _adOzeti(ad) {
-    return /[^A-Za-z0-9_.\[\]-]/.test(ad) && _gizliIcerir(ad) ? GIZLI : kisalt(ad);
-  }
-
-  function _formuOzetle(metin) {
-    var alanlar = {};
-    metin.split('&').forEach(function (cift) {
-      if (!cift) return;
-      var esit = cift.indexOf('=');
-      var ad = _cozuk(esit < 0 ? cift : cift.slice(0, esit));
-      var deger = esit < 0 ? '' : _cozuk(cift.slice(esit + 1));
-      alanlar[_adOzeti(ad)] = _gizliMi(ad) ? GIZLI : _dizgeMaskele(deger, 0);
-    });
-    return alanlar;
-  }
-
-  function _metniOzetle(metin) {
-    var bas = metin.slice(0, OZET_SINIRI);
-    var belge;
-    var cozuldu = false;
-    try {
-      belge = JSON.parse(bas);
-      cozuldu = true;
-    } catch (e) { /* not JSON */ }
-    if (cozuldu) return { tip: 'json', veri: maskeliKopya(belge) };
-    if (FORM_BASI.test(bas) && bas.indexOf('\n') < 0) return { tip: 'form', veri: _formuOzetle(bas) };
-    // Any other text (XML, "name: value" lines, multipart bodies …) is copied only when it names no
-    // secret; otherwise only its length is kept.
-    if (_gizliIcerir(metin)) return { tip: 'metin', veri: GIZLI, boy: metin.length };
-    return { tip: 'metin', veri: kisalt(bas, metin.length) };
-  }
-
-  function _formDataOzetle(fd) {
-    var alanlar = {};
-    fd.forEach(function (deger, ad) {
-      var dosyaMi = typeof Blob !== 'undefined' && deger instanceof Blob;
-      alanlar[_adOzeti(ad)] = _gizliMi(ad) ? GIZLI : dosyaMi ? DOSYA : _dizgeMaskele(String(deger), 0);
-    });
-    return alanlar;
-  }
-
-  function govdeyiOzetle(govde) {
-    try {
-      if (govde === undefined || govde === null) return null;
-      if (typeof govde === 'string') return _metniOzetle(govde);
-      if (typeof FormData !== 'undefined' && govde instanceof FormData) {
-        return { tip: 'formdata', veri: _formDataOzetle(govde) };
-      }
-      // Form fields in an object: the page sends them as form text.
-      if (typeof URLSearchParams !== 'undefined' && govde instanceof URLSearchParams) {
-        return { tip: 'form', veri: _formuOzetle(govde.toString()) };
-      }
-      return { tip: 'nesne', veri: maskeliKopya(govde) };
-    } catch (e) {
-      return { tip: 'bilinmiyor', veri: null };
-    }
+    var metin = String(ad);
+    return _sekil(metin) || (/[^A-Za-z0-9_.\[\]-]/.test(metin) && _gizliIcerir(metin) ? GIZLI : _numaralariGizle(metin));
   }
 
   // One `name=value` pair of an address: hidden when its name or its (decoded) value names a secret, a
   // redirect target with a token inside included.
   function _ciftOzeti(cift) {
     var esit = cift.indexOf('=');
-    if (esit < 0) return _gizliIcerir(cift) ? GIZLI : kisalt(cift);
+    if (esit < 0) return _metinMaskele(cift);
     var ad = cift.slice(0, esit);
     var deger = cift.slice(esit + 1);
-    return _adOzeti(_cozuk(ad)) + '=' + (_gizliMi(_cozuk(ad)) || _gizliIcerir(deger) ? GIZLI : kisalt(deger));
+    return _adOzeti(_cozuk(ad)) + '=' + (_gizliMi(_cozuk(ad)) ? GIZLI : _metinMaskele(deger));
   }
 
   // An address as a record may carry it: path parameters (";jsessionid=…"), query and fragment fields
@@ -198,7 +157,7 @@
       };
       metin = sonuc + parca(m[2], '?') + parca(m[3], '#');
     } catch (e) {
-      return _gizliIcerir(metin) ? GIZLI : kisalt(metin);
+      return _metinMaskele(metin);
     }
     return kisalt(metin);
   }

@@ -6,6 +6,7 @@
   var KANAL_YAPRAK = 'mrv-evrak-yaprak';       // reader → here: {yaprak: n} a leaf is being selected
   var KANAL_ENGEL = 'mrv-evrak-engel';         // reader → here: {acik: bool, sure: ms} new windows refused
   var KANAL_BELGE = 'mrv-evrak-yakalandi';     // here → reader: a document the portal loaded
+  var KANAL_HATA = 'mrv-sayfa-hatasi';         // here → reader: {kaynak, metin, yigin} a portal error
 
   var _CustomEvent = window.CustomEvent;
   var _jsonYaz = JSON.stringify;

@@ -26,8 +26,17 @@
     return btoa(parcalar.join(''));
   }
 
+  // The address as the browser lists the request: absolute, so the reader can find the request it names.
+  function _mutlakAdres(adres) {
+    try {
+      return new URL(String(adres || ''), document.baseURI).href;
+    } catch (e) {
+      return String(adres || '');
+    }
+  }
+
   function _bildir(yaprak, adres, tip, ek) {
-    var veri = { yaprak: yaprak, adres: String(adres || ''), tip: String(tip || '') };
+    var veri = { yaprak: yaprak, adres: _mutlakAdres(adres), tip: String(tip || '') };
     Object.keys(ek).forEach(function (k) { veri[k] = ek[k]; });
     gonder(KANAL_BELGE, veri);
   }

@@ -3,6 +3,7 @@
   // Start.
 
   try { hizmetCalisaniKapat(); } catch (e) { /* nothing to refuse */ }
+  hataKancasiKur();
   yakalayiciKur();
   dinle(KANAL_YAPRAK, yaprakBasla);
   dinle(KANAL_ENGEL, engelAyarla);

@@ -61,41 +61,80 @@
   var KANCA_SESSIZLIK = 10000;
   var KANCA_METIN_AZAMI = 500;
   var KANCA_YIGIN_AZAMI = 2000;
+  // A page script can raise real errors in a loop, each with a new text: at most this many reports go to
+  // the core per minute; the first error past the bound sends one report saying so instead, the rest of
+  // that minute are dropped.
+  var KANCA_DAKIKA = 60000;
+  var KANCA_DAKIKA_AZAMI = 10;
+  var KANCA_SINIR_METNI = '[kanca] dakikada en çok ' + KANCA_DAKIKA_AZAMI +
+    ' hata bildirilir; bu dakikanın kalan hataları bildirilmedi';
   var sonHata = null;
   var sonHataZamani = 0;
+  var _kancaDakikasi = 0;
+  var _dakikadakiKanca = 0;
+
+  function _kancaMetni(deger, azami) {
+    return String(deger === undefined || deger === null || deger === '' ? 'bilinmeyen' : deger).slice(0, azami);
+  }
+
+  // Whether one more report fits this minute; the first that does not sends the note of the bound.
+  function _kancaSigar(simdi) {
+    if (simdi - _kancaDakikasi >= KANCA_DAKIKA) {
+      _kancaDakikasi = simdi;
+      _dakikadakiKanca = 0;
+    }
+    _dakikadakiKanca++;
+    if (_dakikadakiKanca === KANCA_DAKIKA_AZAMI + 1) {
+      isSonuc('kanca', { ok: false, error: KANCA_SINIR_METNI, hatalar: [KANCA_SINIR_METNI], yigin: '' });
+    }
+    return _dakikadakiKanca <= KANCA_DAKIKA_AZAMI;
+  }
 
   function kancaBildir(kaynak, metin, yigin) {
     try {
-      var m = String(metin === undefined || metin === null || metin === '' ? 'bilinmeyen' : metin)
-        .slice(0, KANCA_METIN_AZAMI);
+      var m = _kancaMetni(metin, KANCA_METIN_AZAMI);
       var simdi = Date.now();
       if (m === sonHata && simdi - sonHataZamani < KANCA_SESSIZLIK) return;
       sonHata = m;
       sonHataZamani = simdi;
+      if (!_kancaSigar(simdi)) return;
       // The lock is not touched: an error here can be the portal's own, and freeing the lock for it would
       // let a second job run beside the first. A job's own failure frees the lock in isYurut.
-      var y = String(yigin === undefined || yigin === null || yigin === '' ? 'bilinmeyen' : yigin)
-        .slice(0, KANCA_YIGIN_AZAMI);
       var etiket = '[' + kaynak + '] ' + m;
-      isSonuc('kanca', { ok: false, error: etiket, hatalar: [etiket], yigin: y });
+      isSonuc('kanca', { ok: false, error: etiket, hatalar: [etiket], yigin: _kancaMetni(yigin, KANCA_YIGIN_AZAMI) });
     } catch (e) { /* the hook itself never throws */ }
   }
 
+  // An error the page-world part saw in the portal's own scripts. Any page script can send this message
+  // too: only the two sources are taken, texts only, and the hook's bounds apply as to any error.
+  function _sayfaHatasi(veri) {
+    var kaynak = _kendi(veri, 'kaynak');
+    if (kaynak !== 'onerror' && kaynak !== 'unhandledrejection') return;
+    var metin = _kendi(veri, 'metin');
+    var yigin = _kendi(veri, 'yigin');
+    kancaBildir(kaynak, typeof metin === 'string' ? metin : '', typeof yigin === 'string' ? yigin : '');
+  }
+
+  // Only events the browser raised count: a script can dispatch made-up error events on the window. The
+  // portal's errors come from the page-world part, of the top frame only.
   function _kancaKur() {
     window.addEventListener('error', function (olay) {
-      var h = olay && olay.error;
-      kancaBildir('onerror', (h && h.message) || (olay && olay.message) || (olay && olay.type), h && h.stack);
+      if (!olay || olay.isTrusted !== true) return;
+      var h = olay.error;
+      kancaBildir('onerror', (h && h.message) || olay.message || olay.type, h && h.stack);
     });
     window.addEventListener('unhandledrejection', function (olay) {
-      var r = olay ? olay.reason : undefined;
+      if (!olay || olay.isTrusted !== true) return;
+      var r = olay.reason;
       var metin = r && typeof r === 'object' && 'message' in r ? r.message : r;
       kancaBildir('unhandledrejection', metin, r && r.stack);
     });
+    if (_ustCerceveMi()) sayfadanDinle(KANAL_HATA, _sayfaHatasi, { azami: KANAL_HATA_AZAMI });
   }
 
   function calismaliMi() {
     try {
-      if (window.top !== window.self) return false;
+      if (!_ustCerceveMi()) return false;
       return !!window.location.host;
     } catch (e) {
       return false;

@@ -44,11 +44,22 @@
   var DOSYA_ADI_DISI = /[^A-Za-z0-9_çğıöşüÇĞİÖŞÜ.-]+/g;
   var OTURUM_DUSTU = 'portal dosya yerine sayfa döndü (oturum düşmüş olabilir)';
   var PENCERE_DEGISTI = 'detay penceresi değişti veya kapandı';
+  var ESAS_YOK = 'Açık detay penceresinde esas numarası okunamadı; evrak indirilmedi.';
   var DURDURULDU = 'durduruldu';
 
   // -- The portal's own document answers, copied by the page-world part for the tree's leaves.
 
-  var _yakalananBelge = null;
+  // The documents captured for the leaf being waited for, in order of arrival, and what the page part saw
+  // instead of one (a web page, a file above the limit).
+  var _yakalananlar = [];
+  var _yakalananDurum = null;
+  var YAKALANAN_AZAMI = 4;
+  var BAGLANAMADI = 'yakalanan yanıt, portalın bu yaprak için yaptığı bir isteğe bağlanamadı';
+  // When the current leaf was selected (this world's clock, the document's time origin; 0: none), and the
+  // requests the browser saw start since then.
+  var _yaprakBasi = 0;
+  var _gorulenIstekler = [];
+  var GORULEN_AZAMI = 200;
   // Counts the leaves as they are selected: an answer that arrives late belongs to the leaf whose selection
   // sent its request, never to the one being waited for now.
   var _yaprakSayaci = 0;
@@ -97,23 +108,67 @@
     return bayt.buffer;
   }
 
-  // A message of the page part. Checked like any outside input: the leaf must be the one being waited for,
-  // and the first document of a leaf stays: an answer after it (the viewer's metadata, say) never
-  // replaces it. An answer that is no document is not taken.
+  // A message of the page part. Checked like any outside input: the leaf must be the one being waited for.
+  // An answer that is no document is not taken.
   function _belgeGeldi(veri) {
     if (_kendi(veri, 'yaprak') !== _yaprakSayaci || !_yaprakSayaci) return;
-    if (_yakalananBelge && _yakalananBelge.bayt) return;
     var tip = String(_kendi(veri, 'tip') || '');
-    if (_kendi(veri, 'html') === true) { _yakalananBelge = { html: true, bayt: null, tip: tip }; return; }
-    if (_kendi(veri, 'buyuk') === true) { _yakalananBelge = { buyuk: true, bayt: null, tip: tip }; return; }
+    if (_kendi(veri, 'html') === true || _kendi(veri, 'buyuk') === true) {
+      if (!_yakalananDurum) _yakalananDurum = { html: _kendi(veri, 'html') === true };
+      return;
+    }
     var b64 = _kendi(veri, 'b64');
-    if (typeof b64 !== 'string') return;
+    var adres = _kendi(veri, 'adres');
+    if (typeof b64 !== 'string' || typeof adres !== 'string' || _yakalananlar.length >= YAKALANAN_AZAMI) return;
     var bayt = _b64Baytlar(b64);
     if (bayt.byteLength && !belgeMi(bayt, tip)) return;
-    _yakalananBelge = { bayt: bayt, tip: tip };
+    _yakalananlar.push({ bayt: bayt, tip: tip, adres: adres });
   }
 
   sayfadanDinle(KANAL_BELGE, _belgeGeldi);
+
+  // Any portal script can send a capture for the leaf being waited for, with made-up bytes. A capture is
+  // bound to a request the browser itself saw: one to the address the page part names, started after the
+  // leaf was selected, and, where the browser tells the body's size (the portal's own origin), of the
+  // captured size. The browser's own list of requests is read through an observer, which a full buffer of
+  // the page's does not stop.
+  function _istekleriGozle() {
+    try {
+      new PerformanceObserver(function (liste) {
+        if (!_yaprakBasi) return;
+        liste.getEntries().forEach(function (g) {
+          if (_gorulenIstekler.length < GORULEN_AZAMI) {
+            _gorulenIstekler.push({ ad: g.name, bas: g.startTime, boy: g.decodedBodySize || 0 });
+          }
+        });
+      }).observe({ type: 'resource' });
+    } catch (e) { /* no observer: no capture is bound, the leaves are reported */ }
+  }
+
+  _istekleriGozle();
+
+  function _istekGoruldu(adres, boy) {
+    return _gorulenIstekler.some(function (g) {
+      return g.ad === adres && g.bas >= _yaprakBasi && (!g.boy || g.boy === boy);
+    });
+  }
+
+  // The leaf's document: the first capture bound to a request the browser saw. An answer after it (the
+  // viewer's metadata, say) never replaces it.
+  function _yapraginBelgesi() {
+    for (var i = 0; i < _yakalananlar.length; i++) {
+      if (_istekGoruldu(_yakalananlar[i].adres, _yakalananlar[i].bayt.byteLength)) return _yakalananlar[i];
+    }
+    if (_yakalananDurum) throw new Error(_yakalananDurum.html ? OTURUM_DUSTU : 'dosya çok büyük');
+    throw new Error(_yakalananlar.length ? BAGLANAMADI : 'indirme bağlantısı ve yanıtı yakalanamadı');
+  }
+
+  function _yakalamayiSifirla(basla) {
+    _yakalananlar = [];
+    _yakalananDurum = null;
+    _gorulenIstekler = [];
+    _yaprakBasi = basla ? performance.now() : 0;
+  }
 
   // -- Download targets, fetching and storing.
 
@@ -279,12 +334,18 @@
 
   var PENCERE_YOK = 'Önce bir dosyanın detayını açın (Evrak sekmesi).';
 
-  // Whether the detail window of the case being downloaded is still the open one.
+  // Whether the detail window of the case being downloaded is still the open one. A case without a number
+  // is no case: two windows that show none would pass for one.
   function _ayniPencere(baglam) {
+    if (!baglam.esasNo) return false;
     var modal = acikModal();
     if (!modal) return false;
     var simdiki = modalBaglam(modal);
     return simdiki.esasNo === baglam.esasNo && simdiki.birim === baglam.birim;
+  }
+
+  function _esassiz(baglam) {
+    return { ok: false, error: ESAS_YOK, esasNo: baglam.esasNo, indirilen: 0, atlanan: 0, hatalar: [ESAS_YOK] };
   }
 
   // The table's rows, each with its own details: a header-echo row is left out of both at once.
@@ -308,6 +369,7 @@
       var modal = acikModal();
       if (!modal) return { ok: false, error: PENCERE_YOK, indirilen: 0, atlanan: 0, hatalar: [PENCERE_YOK] };
       var baglam = modalBaglam(modal);
+      if (!baglam.esasNo) return _esassiz(baglam);
       var kural = TUR_KURALI.evraklar;
       var panel = sekmePaneli(modal, kural.sekme);
       var tablo = (panel && pickDataTable(panel, kural.gerekli, kural.yasak)) ||
@@ -450,7 +512,7 @@
 
   function _yakalamaBitti() {
     _yaprakSayaci++;
-    _yakalananBelge = null;
+    _yakalamayiSifirla(false);
     sayfayaGonder(KANAL_ENGEL, { acik: false });
   }
 
@@ -461,9 +523,13 @@
     var modal = acikModal();
     if (!modal) return { ok: false, error: PENCERE_YOK, indirilen: 0, atlanan: 0, hatalar: [PENCERE_YOK] };
     sekmeyeTikla(modal, TUR_KURALI.evraklar.sekme);
-    var baglam = modalBaglam(modal);
     await uyapBekle(bekleme);
-    modal = acikModal() || modal;
+    // The case and its tree are read from one window, the one open after the wait: the window can change
+    // while the tab loads.
+    modal = acikModal();
+    if (!modal) return { ok: false, error: PENCERE_YOK, indirilen: 0, atlanan: 0, hatalar: [PENCERE_YOK] };
+    var baglam = modalBaglam(modal);
+    if (!baglam.esasNo) return _esassiz(baglam);
     var panel = sekmePaneli(modal, TUR_KURALI.evraklar.sekme);
     var kok = (panel && _agacKoku(panel)) || _agacKoku(modal);
     var sonuc = { ok: true, esasNo: baglam.esasNo, indirilen: 0, atlanan: 0, hatalar: [], bulunan: 0, atlananBilinen: 0 };
@@ -476,16 +542,14 @@
       return { ok: false, error: hata, esasNo: baglam.esasNo, indirilen: 0, atlanan: 0, hatalar: [hata], bulunan: 0, atlananBilinen: 0 };
     }
     var bilinen = {};
-    if (baglam.esasNo) {
-      try {
-        var cevap = await agent('/uyap/evrak-bilinen', {
-          method: 'POST', body: JSON.stringify({ esasNo: baglam.esasNo, adlar: yapraklar.map(function (y) { return y.ad; }) }),
-        });
-        if (cevap && cevap.ok && Array.isArray(cevap.bilinen)) {
-          cevap.bilinen.forEach(function (n) { if (Number.isInteger(n)) bilinen[n] = true; });
-        }
-      } catch (e) { /* every leaf is fetched; the vault removes duplicates by content */ }
-    }
+    try {
+      var cevap = await agent('/uyap/evrak-bilinen', {
+        method: 'POST', body: JSON.stringify({ esasNo: baglam.esasNo, adlar: yapraklar.map(function (y) { return y.ad; }) }),
+      });
+      if (cevap && cevap.ok && Array.isArray(cevap.bilinen)) {
+        cevap.bilinen.forEach(function (n) { if (Number.isInteger(n)) bilinen[n] = true; });
+      }
+    } catch (e) { /* every leaf is fetched; the vault removes duplicates by content */ }
     var yeniler = yapraklar.filter(function (y, i) { return !bilinen[i]; });
     sonuc.atlananBilinen = yapraklar.length - yeniler.length;
     if (!yeniler.length) {
@@ -493,21 +557,22 @@
       return sonuc;
     }
     yeniler = yeniler.slice(0, _sinir(s.sinir, AGAC_SINIRI));
-    if (baglam.esasNo) {
-      try {
-        await agent('/uyap/veri', {
-          method: 'POST',
-          body: JSON.stringify({
-            kind: 'evraklar',
-            items: yapraklar.map(function (y) {
-              var t = YAPRAK_TARIH.exec(y.ad);
-              return { esasNo: baglam.esasNo, birim: baglam.birim, evrakTuru: y.ad, tarih: t ? t[0] : '' };
-            }),
+    // Every step that files something under the case looks at the open window right before it.
+    var ayniAgac = function () { return _ayniPencere(baglam) && kok.isConnected; };
+    if (!ayniAgac()) return _pencereGitti(sonuc);
+    try {
+      await agent('/uyap/veri', {
+        method: 'POST',
+        body: JSON.stringify({
+          kind: 'evraklar',
+          items: yapraklar.map(function (y) {
+            var t = YAPRAK_TARIH.exec(y.ad);
+            return { esasNo: baglam.esasNo, birim: baglam.birim, evrakTuru: y.ad, tarih: t ? t[0] : '' };
           }),
-        });
-      } catch (e) {
-        sonuc.hatalar.push('evrak künyesi aktarılamadı: ' + _hataMetni(e));
-      }
+        }),
+      });
+    } catch (e) {
+      sonuc.hatalar.push('evrak künyesi aktarılamadı: ' + _hataMetni(e));
     }
     // Leaf names can hold a client's name and the error list leaves this computer: leaves are numbered.
     var tekrarlar = yeniler.filter(function (y) { return y.tekrar > 0; }).length;
@@ -517,10 +582,10 @@
       for (var i = 0; i < yeniler.length && !durdur; i++) {
         var y = yeniler[i];
         // After the paced wait the window can be another case's, or gone: nothing is filed under the wrong one.
-        if (i > 0 && !_ayniPencere(baglam)) return _pencereGitti(sonuc);
+        if (!ayniAgac()) return _pencereGitti(sonuc);
         durum('Evrak indiriliyor: ' + (i + 1) + '/' + yeniler.length + '…');
         _yaprakSayaci++;
-        _yakalananBelge = null;
+        _yakalamayiSifirla(true);
         try {
           var belge;
           var hedef = indirmeHedefi(y.dugum);
@@ -533,15 +598,15 @@
             yapragaTikla(etiket, kok);
             await uyapBekle(bekleme + YAPRAK_EK_BEKLEME);
             if (durdur) throw new Error(DURDURULDU);
-            var y2 = _yakalananBelge;
-            if (!y2) throw new Error('indirme bağlantısı ve yanıtı yakalanamadı');
-            if (y2.html) throw new Error(OTURUM_DUSTU);
-            if (y2.buyuk) throw new Error('dosya çok büyük');
+            var y2 = _yapraginBelgesi();
             belge = { bayt: y2.bayt, tip: y2.tip };
           }
           if (!belge.bayt.byteLength) throw new Error('boş dosya');
           if (belge.bayt.byteLength > EVRAK_AZAMI_BAYT) throw new Error('dosya çok büyük');
           if (HTML_TIP.test(belge.tip)) throw new Error(OTURUM_DUSTU);
+          // The leaf's wait or its fetch took time: the window is looked at again before the document is
+          // filed under the case.
+          if (!ayniAgac()) return _pencereGitti(sonuc);
           await _sakla(baglam, y.ad, belge, { evrakTuru: y.ad }, kullanilan);
           sonuc.indirilen++;
         } catch (e) {

@@ -67,7 +67,23 @@
     try {
       if (!el || el.nodeType !== 1 || !_kendisiGuvenliMi(el)) return false;
       var ust = el.parentElement ? el.parentElement.closest(TIKLANAN_UST) : null;
-      return !ust || _kendisiGuvenliMi(ust);
+      return (!ust || _kendisiGuvenliMi(ust)) && _basimGuvenliMi(el);
+    } catch (e) {
+      return false;
+    }
+  }
+
+  // What a press reaches besides the element: a click inside a button or input of a form can send it, and a
+  // click inside a label (a harmless-looking `<label for=…>` included) presses the label's control, which
+  // must pass the gate itself.
+  function _basimGuvenliMi(el) {
+    try {
+      if (_gonderirMi(el)) return false;
+      var dugme = el.parentElement ? el.parentElement.closest('button,input') : null;
+      if (dugme && _gonderirMi(dugme)) return false;
+      var etiket = el.closest('label');
+      var kontrol = etiket ? etiket.control : null;
+      return !kontrol || _kendisiGuvenliMi(kontrol);
     } catch (e) {
       return false;
     }
@@ -95,6 +111,5 @@
 
   // Selects a leaf of the tree `agac`: never once a stop was asked for, never anything but a plain leaf.
   function yapragaTikla(el, agac) {
-    if (!el || durdur || !_yaprakGuvenliMi(el, agac)) return false;
-    return _tiklamaOlaylari(el);
+    return gercekTikla(el, function (yaprak) { return _yaprakGuvenliMi(yaprak, agac); });
   }

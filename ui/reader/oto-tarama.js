@@ -188,9 +188,7 @@
     for (var k = 1; k <= SECENEK_DENEME && !durdur; k++) {
       await bekle(SECENEK_ARALIGI);
       if (normalize(_mevcutDeger(kutu)) === hedef || secenek.classList.contains('dx-list-item-selected')) return true;
-      if (k === 6) {
-        try { secenek.click(); } catch (e) { /* the checks decide */ }
-      }
+      if (k === 6) _secenegeTikla(secenek);
     }
     await _listeyiKapat(kutu);
     return false;
@@ -203,12 +201,16 @@
   }
 
   // An option of an open select list only chooses a value, and its text is a court's or a type's name
-  // ("Satış Memurluğu"), not an action: it is pressed without the word test of the gate, but only while
-  // no stop was asked for and only as an item of the list that is open now.
-  function _secenegeTikla(secenek) {
+  // ("Satış Memurluğu"), not an action: it is pressed without the word test of the gate, but only as an
+  // item of the list that is open now, and like every press never once a stop was asked for and never
+  // when it would send a form (`gercekTikla`).
+  function _secenekBasilirMi(secenek) {
     var liste = _acikListe();
-    if (durdur || !liste || !liste.contains(secenek) || !secenek.matches('.dx-list-item')) return false;
-    return _tiklamaOlaylari(secenek);
+    return !!liste && liste.contains(secenek) && secenek.matches('.dx-list-item');
+  }
+
+  function _secenegeTikla(secenek) {
+    return gercekTikla(secenek, _secenekBasilirMi);
   }
 
   function _otoSorguDugmesi() {

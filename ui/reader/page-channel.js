@@ -7,7 +7,19 @@
   var KANAL_ENGEL = 'mrv-evrak-engel';       // → page: {acik: bool, sure: ms} no new window meanwhile
   var KANAL_BELGE = 'mrv-evrak-yakalandi';   // ← page: a document the portal loaded for a leaf
   var KANAL_PARTI = 'mrv-gozlem-parti';      // ← observer: {kayitlar: [...], ayrilirken: bool}
+  var KANAL_HATA = 'mrv-sayfa-hatasi';       // ← page: {kaynak, metin, yigin} an error of the portal's
+  var KANAL_HATA_AZAMI = 8 * 1024;           // a message and a stack as the page part cuts them
   var KANAL_METIN_AZAMI = 40 * 1024 * 1024;  // a captured document of 25 MB as Base64, with room to spare
+
+  // What arrives from the page's world is taken from the top frame's channel only: there is one page-world
+  // part and one observer per frame, and a frame's own copy would multiply every bound by the frames.
+  function _ustCerceveMi() {
+    try {
+      return window.top === window.self;
+    } catch (e) {
+      return false;
+    }
+  }
 
   function sayfayaGonder(ad, veri) {
     try {
@@ -32,8 +44,9 @@
     });
   }
 
-  // -- The observer's batches, relayed to the core. A record of a call to the core itself is dropped: the
-  // research log holds the portal's traffic, never the clients' names and documents the reader sends.
+  // -- The observer's batches, relayed to the core from the top frame only, each record rebuilt and masked
+  // again here (observer-records.js). A record of a call to the core itself is dropped: the research log
+  // holds the portal's traffic, never the clients' names and documents the reader sends.
 
   var GOZLEM_YOLU = '/uyap/gozlem/kayit';
   var PARTI_AZAMI = 50;
@@ -56,9 +69,12 @@
   function _gozlemPartisi(veri) {
     var kayitlar = _kendi(veri, 'kayitlar');
     if (!Array.isArray(kayitlar)) return;
-    var kalan = kayitlar.filter(function (k) {
-      return k && typeof k === 'object' && !Array.isArray(k) && !_cekirdekAdresiMi(_kendi(k, 'url'));
-    }).slice(0, PARTI_AZAMI);
+    var kalan = [];
+    kayitlar.slice(0, PARTI_AZAMI).forEach(function (k) {
+      if (_cekirdekAdresiMi(_kendi(k, 'url'))) return;
+      var kayit = gozlemKaydi(k);
+      if (kayit) kalan.push(kayit);
+    });
     if (!kalan.length) return;
     var govde = JSON.stringify({ kayitlar: kalan });
     if (govde.length > PARTI_METNI_AZAMI) return;
@@ -71,5 +87,5 @@
   }
 
   function gozlemAktar() {
-    if (GOZLEM) sayfadanDinle(KANAL_PARTI, _gozlemPartisi);
+    if (GOZLEM && _ustCerceveMi()) sayfadanDinle(KANAL_PARTI, _gozlemPartisi);
   }

@@ -1,15 +1,16 @@
   // ---------------------------------------------------------------------------------------------------
   // The real click and the page-size step.
 
-  // The one way the reader presses anything: never once a stop was asked for, never an element the safety
-  // gate refuses.
-  function gercekTikla(el) {
-    if (!el || durdur || !_guvenliMi(el)) return false;
+  // The one way the reader presses anything: never once a stop was asked for, never an element the test
+  // refuses — by default the safety gate (`_guvenliMi`); a tree leaf and an option of an open list have
+  // narrower tests of their own — and, whatever the test, never a press that would send a form or reach a
+  // control the gate refuses through a label (`_basimGuvenliMi`).
+  function gercekTikla(el, test) {
+    if (!el || durdur || !(test || _guvenliMi)(el) || !_basimGuvenliMi(el)) return false;
     return _tiklamaOlaylari(el);
   }
 
-  // The events of a mouse click, as the portal's widgets expect them. Callers other than `gercekTikla`
-  // press only what is not an action (an option of an open select list).
+  // The events of a mouse click, as the portal's widgets expect them. Only `gercekTikla` calls this.
   function _tiklamaOlaylari(el) {
     try {
       var w = (el.ownerDocument && el.ownerDocument.defaultView) || window;

@@ -1,7 +1,10 @@
 #include "backend/gtk/web_contexts.h"
 
+#include <cstdio>
+
 #include "backend/gtk/app_scheme.h"
 #include "backend/gtk/gtk_app.h"
+#include "uyap/download_choice.h"
 
 namespace lunvar::gtk {
 
@@ -22,6 +25,60 @@ WebKitWebContext* context_in(const std::filesystem::path& dir) {
                                                cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   g_object_unref(manager);
   return context;
+}
+
+// Downloads a remote page starts by itself (a link with `download`, an answer the engine cannot show): the
+// lawyer is asked where to save, as a browser asks, instead of the engine's silent save into the download
+// folder; each outcome is logged (uyap/download_choice.h).
+constexpr const char* kIndirmeBitmedi = "lunvar-indirme-bitmedi";
+
+void indirme_gunlugu(uyap::IndirmeSonucu sonuc, WebKitDownload* download) {
+  WebKitURIRequest* istek = webkit_download_get_request(download);
+  const char* uri = istek != nullptr ? webkit_uri_request_get_uri(istek) : nullptr;
+  (void)std::fputs(uyap::indirme_gunluk_satiri(sonuc, uri != nullptr ? uri : "").c_str(), stderr);
+}
+
+gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
+  indirme_gunlugu(uyap::IndirmeSonucu::soruldu, download);
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  GtkWidget* ust = view != nullptr ? gtk_widget_get_toplevel(GTK_WIDGET(view)) : nullptr;
+  GtkFileChooserNative* secici = gtk_file_chooser_native_new(
+      "Dosyayı kaydet", GTK_IS_WINDOW(ust) ? GTK_WINDOW(ust) : nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Kaydet", "_Vazgeç");
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(secici);
+  gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+  gtk_file_chooser_set_current_name(chooser, uyap::indirme_adi(suggested != nullptr ? suggested : "").c_str());
+  char* hedef = gtk_native_dialog_run(GTK_NATIVE_DIALOG(secici)) == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_uri(chooser)
+                                                                                           : nullptr;
+  g_object_unref(secici);
+  if (hedef == nullptr) {
+    indirme_gunlugu(uyap::IndirmeSonucu::vazgecildi, download);
+    webkit_download_cancel(download);
+    return TRUE;
+  }
+  webkit_download_set_allow_overwrite(download, TRUE);  // the dialog asked before overwriting
+  webkit_download_set_destination(download, hedef);
+  g_free(hedef);
+  return TRUE;  // the engine's own choice of a folder is not made
+}
+
+// "finished" follows "failed" too: a failed or refused download is logged once, by "failed".
+void on_download_failed(WebKitDownload* download, GError* error, gpointer) {
+  g_object_set_data(G_OBJECT(download), kIndirmeBitmedi, GINT_TO_POINTER(1));
+  if (!g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
+    indirme_gunlugu(uyap::IndirmeSonucu::basarisiz, download);
+  }
+}
+
+void on_download_finished(WebKitDownload* download, gpointer) {
+  if (g_object_get_data(G_OBJECT(download), kIndirmeBitmedi) == nullptr) {
+    indirme_gunlugu(uyap::IndirmeSonucu::kaydedildi, download);
+  }
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
+  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
+  g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), nullptr);
+  g_signal_connect(download, "finished", G_CALLBACK(on_download_finished), nullptr);
 }
 }  // namespace
 
@@ -50,6 +107,7 @@ WebKitWebContext* WebContexts::app_context() {
 WebKitWebContext* WebContexts::remote_context(const std::string& data_dir) {
   if (auto it = remote_.find(data_dir); it != remote_.end()) return it->second;
   WebKitWebContext* context = data_dir.empty() ? webkit_web_context_new() : context_in(data_dir);
+  g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), nullptr);
   remote_[data_dir] = context;
   return context;
 }
