@@ -4,16 +4,13 @@
 // call made from another thread is carried to the main thread and waited for.
 #include <webkit2/webkit2.h>
 
-#include <condition_variable>
 #include <future>
-#include <list>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "backend/gtk/web_window.h"
+#include "backend/shared/task_set.h"
 #include "runtime/app_handle.h"
 #include "runtime/exit_claim.h"
 
@@ -74,11 +71,6 @@ class GtkApp final : public Backend {
   void observe(const std::string& what, const Json& detail);
 
  private:
-  struct Task {
-    std::jthread thread;
-    std::shared_ptr<std::atomic<bool>> done;
-  };
-
   Status create_window_here(const WindowDesc& desc);
   Status with_window(const std::string& label, const std::function<Status(WebWindow&)>& fn);
   void connect_window_signals(WebWindow& w);
@@ -86,9 +78,6 @@ class GtkApp final : public Backend {
   // Main thread, once, for whichever quit or restart claimed the exit: the exit-requested handler, then the
   // loop's end.
   void run_exit(int code);
-  // Asks every task to stop and waits a bounded time; whether all of them ended.
-  bool stop_tasks();
-  void restart_process();
 
   static gboolean on_delete(GtkWidget* widget, GdkEvent* event, gpointer data);
   static void on_destroy(GtkWidget* widget, gpointer data);
@@ -96,6 +85,9 @@ class GtkApp final : public Backend {
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data);
   static gboolean on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                             gpointer data);
+  static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer data);
+  static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer data);
 
   SteadyClock clock_;
   std::unique_ptr<Launcher> launcher_;
@@ -111,15 +103,7 @@ class GtkApp final : public Backend {
   std::function<void()> exit_handler_;
   Observer observer_;
 
-  // Finished flags and wake-ups go through a shared board, never through `this`, so that a task the exit had
-  // to leave behind touches nothing that is gone.
-  struct TaskBoard {
-    std::mutex mu;
-    std::condition_variable cv;
-  };
-  std::mutex tasks_mu_;
-  std::list<Task> tasks_;
-  std::shared_ptr<TaskBoard> board_ = std::make_shared<TaskBoard>();
+  backend::TaskSet tasks_;
 
   bool loop_running_ = false;
   int exit_code_ = 0;
