@@ -11,9 +11,7 @@
 
 #include "backend/cocoa/main_thread.h"
 #include "backend/cocoa/web_window.h"
-#include "backend/shared/task_set.h"
-#include "runtime/app_handle.h"
-#include "runtime/exit_claim.h"
+#include "backend/shared/desktop_app.h"
 
 namespace lunvar::cocoa {
 class CocoaApp;
@@ -30,10 +28,7 @@ namespace lunvar::cocoa {
 class StatusItem;
 class WebStores;
 
-// Something the backend did, for a test hook's history: what, and details.
-using Observer = std::function<void(const std::string& what, const Json& detail)>;
-
-class CocoaApp final : public Backend {
+class CocoaApp final : public backend::DesktopApp {
  public:
   CocoaApp();
   ~CocoaApp() override;
@@ -49,65 +44,36 @@ class CocoaApp final : public Backend {
   Result<bool> window_visible(const std::string& label) override;
   Status create_tray(const TraySpec& wanted) override;
   void emit_all(const std::string& event, const Json& payload) override;
-  Launcher& launcher() override { return *launcher_; }
   Status open_url(const std::string& url) override;
-  Result<std::filesystem::path> app_local_data_dir() override;
-  Result<std::filesystem::path> resource_path(const std::string& name) override;
-  Result<std::filesystem::path> own_executable() override;
   bool login_item_enabled() override;
-  std::string app_version() override;
-  Clock& clock() override { return clock_; }
-  void run_on_main(std::function<void()> fn) override;
-  void spawn_task(std::function<void(std::stop_token)> fn) override;
-  void request_exit(int code) override;
-  bool request_restart() override;
 
   // --- Backend
-  void set_command_handler(CommandHandler handler) override;
-  void set_close_request_handler(CloseRequestHandler handler) override;
-  void set_setup_hook(SetupHook hook) override;
-  void set_exit_requested_handler(std::function<void()> handler) override;
   int run(const WindowDesc& main_window) override;
 
   // --- Inside the backend (main thread only)
   WebWindow* find_window(const std::string& label);
   WebWindow* window_of_view(WKWebView* view);
-  // A shell command from an app page, through the registered command handler.
-  void run_command(const CommandCall& call, const CommandReply& reply);
-  // The user's close button: whether the window may close.
-  bool close_requested(const std::string& label);
   // A window the system has closed, forgotten on the next turn of the loop (if it is still that window).
   void forget_later(WebWindow* w);
   // The setup hook on a task of its own (the delegate calls it once launching is done).
-  void start_setup();
-  void set_observer(Observer observer) { observer_ = std::move(observer); }
-  void observe(const std::string& what, const Json& detail);
+  void launched() { start_setup(); }
+
+ protected:
+  void post(std::function<void()> fn) override { post_to_main(std::move(fn)); }
+  bool loop_over() override { return shutting_down().load(); }
+  void end_loop() override;
 
  private:
   Status create_window_here(const WindowDesc& desc);
   Status with_window(const std::string& label, const std::function<Status(WebWindow&)>& fn);
-  // Main thread, once, for whichever quit or restart claimed the exit: the exit-requested handler, then the
-  // loop's end.
-  void run_exit(int code);
-  void stop_loop();
+  // Closes every window and removes the status item (the end of the run).
+  void put_away();
 
-  SteadyClock clock_;
-  std::unique_ptr<Launcher> launcher_;
   std::unique_ptr<WebStores> stores_;
   std::map<std::string, std::unique_ptr<WebWindow>> windows_;
   std::unique_ptr<StatusItem> tray_;
   LunvarAppDelegate* delegate_ = nil;
-
-  CommandHandler command_handler_;
-  CloseRequestHandler close_handler_;
-  SetupHook setup_hook_;
-  std::function<void()> exit_handler_;
-  Observer observer_;
-
-  backend::TaskSet tasks_;
   bool loop_running_ = false;
-  int exit_code_ = 0;
-  ExitClaim exit_;
 };
 
 }  // namespace lunvar::cocoa

@@ -2,18 +2,14 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 
 #include "backend/cocoa/bridge.h"
 #include "backend/cocoa/opener.h"
 #include "backend/cocoa/status_item.h"
 #include "backend/cocoa/web_stores.h"
 #include "backend/posix/posix_launcher.h"
-#include "backend/posix/posix_paths.h"
-#include "backend/shared/restart_exec.h"
 #include "backend/shared/window_policy.h"
 #include "config/app_config.h"
-#include "config/version.h"
 #include "runtime/first_frame.h"
 #include "runtime/startup_marks.h"
 
@@ -30,7 +26,7 @@
 }
 - (void)applicationDidFinishLaunching:(NSNotification*)notification {
   (void)notification;
-  _app->start_setup();
+  _app->launched();
 }
 - (NSApplicationTerminateReply)applicationShouldTerminate:(NSApplication*)sender {
   (void)sender;
@@ -44,29 +40,31 @@
 namespace lunvar::cocoa {
 
 namespace {
-constexpr int kFatalStatus = 101;
-
 Error no_window(const std::string& label) { return err("pencere yok: " + label); }
 Error shutting_down_error() { return err("uygulama kapanıyor"); }
 
 NSString* ns(const std::string& s) { return [NSString stringWithUTF8String:s.c_str()]; }
 }  // namespace
 
-CocoaApp::CocoaApp() : launcher_(posix::make_launcher()), stores_(std::make_unique<WebStores>(*this)) {
+CocoaApp::CocoaApp() : DesktopApp(posix::make_launcher()), stores_(std::make_unique<WebStores>(*this)) {
   delegate_ = [[LunvarAppDelegate alloc] initWithApp:this];
   NSApp.delegate = delegate_;
 }
 
 CocoaApp::~CocoaApp() {
   shutting_down().store(true);
+  put_away();
+  stop_tasks();
+  NSApp.delegate = nil;
+}
+
+void CocoaApp::put_away() {
   for (auto& [label, w] : windows_) {
-    w->window.delegate = nil;
+    w->window.delegate = nil;  // the system's close is not a user's close
     [w->window close];
   }
   windows_.clear();
   tray_.reset();
-  (void)tasks_.stop();
-  NSApp.delegate = nil;
 }
 
 // ---------------------------------------------------------------------------------------------- windows
@@ -178,12 +176,6 @@ Status CocoaApp::close_window(const std::string& label) {
       shutting_down_error());
 }
 
-bool CocoaApp::close_requested(const std::string& label) {
-  const bool allow = backend::close_allowed(close_handler_, label);
-  observe("close-request", {{"label", label}, {"allowed", allow}});
-  return allow;
-}
-
 void CocoaApp::forget_later(WebWindow* closed) {
   post_to_main([this, closed] {
     for (auto it = windows_.begin(); it != windows_.end(); ++it) {
@@ -212,12 +204,7 @@ Status CocoaApp::create_tray(const TraySpec& wanted) {
   return call_on_main<Status>(
       [this, wanted]() -> Status {
         if (tray_) return err("tepsi simgesi zaten var");
-        TraySpec wrapped = wanted;
-        wrapped.on_item = [this, on_item = wanted.on_item](const std::string& id) {
-          observe("tray", {{"id", id}});
-          if (on_item) on_item(id);
-        };
-        auto made = StatusItem::create(wrapped);
+        auto made = StatusItem::create(observed_tray(wanted));
         if (!made) return err(made.error());
         tray_ = std::move(*made);
         observe("tray-created", Json::object());
@@ -235,19 +222,6 @@ void CocoaApp::emit_all(const std::string& event, const Json& payload) {
   });
 }
 
-void CocoaApp::run_command(const CommandCall& call, const CommandReply& reply) {
-  observe("command", {{"window", call.window}, {"name", call.name}});
-  if (!command_handler_) {
-    reply(err("command " + call.name + " not found"));
-    return;
-  }
-  command_handler_(call, reply);
-}
-
-void CocoaApp::observe(const std::string& what, const Json& detail) {
-  if (observer_) observer_(what, detail);
-}
-
 // ------------------------------------------------------------------------------------------ facilities
 
 Status CocoaApp::open_url(const std::string& url) {
@@ -258,41 +232,9 @@ Status CocoaApp::open_url(const std::string& url) {
 
 bool CocoaApp::login_item_enabled() { return call_on_main<bool>([] { return login_item_on(); }, false); }
 
-Result<std::filesystem::path> CocoaApp::app_local_data_dir() { return posix::app_local_data_dir(); }
-Result<std::filesystem::path> CocoaApp::resource_path(const std::string& name) { return posix::resource_path(name); }
-Result<std::filesystem::path> CocoaApp::own_executable() { return posix::own_executable(); }
-std::string CocoaApp::app_version() { return std::string(config::surum()); }
-
-void CocoaApp::run_on_main(std::function<void()> fn) { post_to_main(std::move(fn)); }
-
-void CocoaApp::spawn_task(std::function<void(std::stop_token)> fn) {
-  if (shutting_down().load()) return;  // nothing would stop it any more
-  tasks_.spawn(std::move(fn));
-}
-
 // ------------------------------------------------------------------------------------- exit and restart
 
-void CocoaApp::request_exit(int code) {
-  // Claimed at once, like a restart: of a quit and a restart, the one asked for first wins.
-  if (exit_.claim(ExitClaim::Kind::Quit)) post_to_main([this, code] { run_exit(code); });
-}
-
-bool CocoaApp::request_restart() {
-  // Decided on the calling thread, as on every desktop (runtime/exit_claim.h).
-  if (!exit_.claim(ExitClaim::Kind::Restart)) return false;
-  post_to_main([this] { run_exit(0); });
-  return true;
-}
-
-void CocoaApp::run_exit(int code) {
-  observe("exit-requested", {{"code", code}});
-  // Whatever asked for the exit, the handler (which stops the cores) runs before the loop ends.
-  if (exit_handler_) exit_handler_();
-  exit_code_ = code;
-  stop_loop();
-}
-
-void CocoaApp::stop_loop() {
+void CocoaApp::end_loop() {
   if (!loop_running_) return;
   // stop: takes effect once the loop has handled an event: one is posted so that it returns now.
   [NSApp stop:nil];
@@ -308,31 +250,8 @@ void CocoaApp::stop_loop() {
   [NSApp postEvent:wake atStart:YES];
 }
 
-void CocoaApp::set_command_handler(CommandHandler handler) { command_handler_ = std::move(handler); }
-void CocoaApp::set_close_request_handler(CloseRequestHandler handler) { close_handler_ = std::move(handler); }
-void CocoaApp::set_setup_hook(SetupHook hook) { setup_hook_ = std::move(hook); }
-void CocoaApp::set_exit_requested_handler(std::function<void()> handler) { exit_handler_ = std::move(handler); }
-
-void CocoaApp::start_setup() {
-  // The setup hook runs beside the loop, on a task of its own, as on every desktop: the core is launched at
-  // once, and the page is served and drawn without waiting behind the launch's tools.
-  if (!setup_hook_) return;
-  spawn_task([this](std::stop_token) {
-    auto setup = setup_hook_();
-    if (setup) return;
-    post_to_main([this, why = setup.error()] {
-      (void)std::fprintf(stderr, "Failed to setup app: %s\n", why.c_str());
-      if (!exit_.claim(ExitClaim::Kind::Quit)) return;
-      exit_code_ = kFatalStatus;
-      stop_loop();
-    });
-  });
-}
-
 int CocoaApp::run(const WindowDesc& main_window) {
-  baslangic_izlerini_dinle([this](const std::string& step, int64_t at_ns) {
-    observe("step", {{"step", step}, {"at_ns", at_ns}});
-  });
+  observe_steps();
   if (auto made = create_window_here(main_window); !made) {
     (void)std::fprintf(stderr, "%s başlatılamadı: %s\n", std::string(config::kProductName).c_str(), made.error().c_str());
     return kFatalStatus;
@@ -354,28 +273,11 @@ int CocoaApp::run(const WindowDesc& main_window) {
   loop_running_ = true;
   [NSApp run];  // the delegate's applicationDidFinishLaunching: starts the setup hook
   loop_running_ = false;
-  // Only a claimed exit ends the loop; should anything else end it, a restart asked for from now on is
-  // refused, since nothing would run it.
-  (void)exit_.claim(ExitClaim::Kind::Quit);
-
+  loop_returned();
   shutting_down().store(true);
-  ilk_kare().geldi();  // a setup still waiting for the frame goes on, finds the loop gone and ends
-  baslangic_izlerini_dinle({});
   for (dispatch_source_t source : sources) dispatch_source_cancel(source);
-  for (auto& [label, w] : windows_) {
-    w->window.delegate = nil;
-    [w->window close];
-  }
-  windows_.clear();
-  tray_.reset();
-  const bool tasks_ended = tasks_.stop();
-  if (exit_.restart()) backend::exec_again(own_executable(), backend::own_arguments());
-  if (!tasks_ended) {
-    // A task still runs: leave without running destructors under its feet.
-    (void)std::fflush(nullptr);
-    std::_Exit(exit_code_);
-  }
-  return exit_code_;
+  put_away();
+  return finish();
 }
 
 }  // namespace lunvar::cocoa

@@ -13,11 +13,8 @@
 #include "backend/gtk/web_contexts.h"
 #include "backend/posix/posix_launcher.h"
 #include "backend/posix/posix_opener.h"
-#include "backend/posix/posix_paths.h"
-#include "backend/shared/restart_exec.h"
 #include "backend/shared/window_policy.h"
 #include "config/app_config.h"
-#include "config/version.h"
 #include "config/embedded_assets.h"
 #include "paths/gunluk.h"
 #include "runtime/first_frame.h"
@@ -26,8 +23,6 @@
 namespace lunvar::gtk {
 
 namespace {
-constexpr int kFatalStatus = 101;
-
 Error no_window(const std::string& label) { return err("pencere yok: " + label); }
 Error shutting_down_error() { return err("uygulama kapanıyor"); }
 
@@ -50,7 +45,7 @@ GdkPixbuf* window_icon_pixels() {
 }  // namespace
 
 GtkApp::GtkApp()
-    : launcher_(posix::make_launcher()),
+    : DesktopApp(posix::make_launcher()),
       contexts_(std::make_unique<WebContexts>(*this)),
       // The icon is decoded and scaled beside the main thread, which meanwhile makes the main window.
       window_icon_(std::async(std::launch::async, window_icon_pixels)) {}
@@ -64,7 +59,7 @@ GtkApp::~GtkApp() {
   for (auto& [label, w] : windows_) toplevels.push_back(w->toplevel);
   for (GtkWidget* t : toplevels) gtk_widget_destroy(t);
   tray_.reset();
-  (void)tasks_.stop();
+  stop_tasks();
 }
 
 // ---------------------------------------------------------------------------------------------- windows
@@ -170,11 +165,7 @@ gboolean GtkApp::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision
 
 gboolean GtkApp::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   auto* w = static_cast<WebWindow*>(data);
-  GtkApp* app = w->app;
-  const std::string label = w->label;
-  const bool allow = backend::close_allowed(app->close_handler_, label);
-  app->observe("close-request", {{"label", label}, {"allowed", allow}});
-  return allow ? FALSE : TRUE;  // TRUE keeps the window
+  return w->app->close_requested(w->label) ? FALSE : TRUE;  // TRUE keeps the window
 }
 
 void GtkApp::on_destroy(GtkWidget*, gpointer data) {
@@ -287,12 +278,7 @@ Status GtkApp::create_tray(const TraySpec& wanted) {
   return call_on_main<Status>(
       [this, wanted]() -> Status {
         if (tray_) return err("tepsi simgesi zaten var");
-        TraySpec wrapped = wanted;
-        wrapped.on_item = [this, on_item = wanted.on_item](const std::string& id) {
-          observe("tray", {{"id", id}});
-          if (on_item) on_item(id);
-        };
-        auto made = TrayIcon::create(wrapped, std::string(config::kPackageName));
+        auto made = TrayIcon::create(observed_tray(wanted), std::string(config::kPackageName));
         if (!made) return err(made.error());
         tray_ = std::move(*made);
         observe("tray-created", Json::object());
@@ -310,19 +296,6 @@ void GtkApp::emit_all(const std::string& event, const Json& payload) {
   });
 }
 
-void GtkApp::run_command(const CommandCall& call, const CommandReply& reply) {
-  observe("command", {{"window", call.window}, {"name", call.name}});
-  if (!command_handler_) {
-    reply(err("command " + call.name + " not found"));
-    return;
-  }
-  command_handler_(call, reply);
-}
-
-void GtkApp::observe(const std::string& what, const Json& detail) {
-  if (observer_) observer_(what, detail);
-}
-
 // ------------------------------------------------------------------------------------------ facilities
 
 Status GtkApp::open_url(const std::string& url) {
@@ -331,56 +304,20 @@ Status GtkApp::open_url(const std::string& url) {
   return opened;
 }
 
-Result<std::filesystem::path> GtkApp::app_local_data_dir() { return posix::app_local_data_dir(); }
-Result<std::filesystem::path> GtkApp::resource_path(const std::string& name) { return posix::resource_path(name); }
-Result<std::filesystem::path> GtkApp::own_executable() { return posix::own_executable(); }
-std::string GtkApp::app_version() { return std::string(config::surum()); }
-
-void GtkApp::run_on_main(std::function<void()> fn) { post_to_main(std::move(fn)); }
-
-void GtkApp::spawn_task(std::function<void(std::stop_token)> fn) {
-  if (shutting_down().load()) return;  // nothing would stop it any more
-  tasks_.spawn(std::move(fn));
-}
+void GtkApp::post(std::function<void()> fn) { post_to_main(std::move(fn)); }
+bool GtkApp::loop_over() { return shutting_down().load(); }
 
 // ------------------------------------------------------------------------------------- exit and restart
 
-void GtkApp::request_exit(int code) {
-  // Claimed at once, like a restart: of a quit and a restart, the one asked for first wins.
-  if (exit_.claim(ExitClaim::Kind::Quit)) post_to_main([this, code] { run_exit(code); });
-}
-
-bool GtkApp::request_restart() {
-  // Decided here, on the calling thread: a quit that claimed the exit first (its exit under way, or the loop
-  // over) wins, and the app ends without starting again. The caller, an update task, cannot wait for the
-  // main thread to decide, since the exit joins it there. The claim is never given back, so the exit runs
-  // once, for the winner: only a claim ends the loop, and the posted exit always runs.
-  if (!exit_.claim(ExitClaim::Kind::Restart)) return false;
-  post_to_main([this] { run_exit(0); });
-  return true;
-}
-
-void GtkApp::run_exit(int code) {
-  observe("exit-requested", {{"code", code}});
-  // Whatever asked for the exit, the handler (which stops the cores) runs before the loop ends.
-  if (exit_handler_) exit_handler_();
-  exit_code_ = code;
+void GtkApp::end_loop() {
   if (loop_running_) gtk_main_quit();
 }
-
-void GtkApp::set_command_handler(CommandHandler handler) { command_handler_ = std::move(handler); }
-void GtkApp::set_close_request_handler(CloseRequestHandler handler) { close_handler_ = std::move(handler); }
-void GtkApp::set_setup_hook(SetupHook hook) { setup_hook_ = std::move(hook); }
-void GtkApp::set_exit_requested_handler(std::function<void()> handler) { exit_handler_ = std::move(handler); }
 
 int GtkApp::run(const WindowDesc& main_window) {
   WindowDesc desc = main_window;
   desc.page = test_hook::main_page(desc.page);
   test_hook::start(*this);  // a test build observes from the very first window on
-  // The start-up's marks so far, and those to come, reach the observer (the test build's history).
-  baslangic_izlerini_dinle([this](const std::string& step, int64_t at_ns) {
-    observe("step", {{"step", step}, {"at_ns", at_ns}});
-  });
+  observe_steps();  // the test build's history
   if (auto made = create_window_here(desc); !made) {
     (void)std::fprintf(stderr, "%s başlatılamadı: %s\n", std::string(config::kProductName).c_str(), made.error().c_str());
     return kFatalStatus;
@@ -399,33 +336,15 @@ int GtkApp::run(const WindowDesc& main_window) {
     g_object_unref(icon);
   }
   baslangic_izi("icon");
-  // The setup hook runs beside the loop, on a task of its own, once the configured window exists: the core
-  // is launched at once, and the page is served and drawn without waiting behind the launch's tools. What
-  // the hook needs of the desktop (the tray) it asks the main thread for; the tray waits for the main
-  // window's first frame.
-  if (setup_hook_) {
-    spawn_task([this](std::stop_token) {
-      auto setup = setup_hook_();
-      if (setup) return;
-      // A fatal error: the loop ends with status 101.
-      post_to_main([this, why = setup.error()] {
-        (void)std::fprintf(stderr, "Failed to setup app: %s\n", why.c_str());
-        if (!exit_.claim(ExitClaim::Kind::Quit)) return;
-        exit_code_ = kFatalStatus;
-        if (loop_running_) gtk_main_quit();
-      });
-    });
-  }
+  // The setup hook runs beside the loop, on a task of its own, once the configured window exists. What the
+  // hook needs of the desktop (the tray) it asks the main thread for; the tray waits for the main window's
+  // first frame.
+  start_setup();
   loop_running_ = true;
   gtk_main();
   loop_running_ = false;
-  // Only a claimed exit ends the loop; should anything else end it, a restart asked for from now on is
-  // refused, since nothing would run it.
-  (void)exit_.claim(ExitClaim::Kind::Quit);
-
+  loop_returned();
   shutting_down().store(true);
-  ilk_kare().geldi();  // a setup still waiting for the frame goes on, finds the loop gone and ends
-  baslangic_izlerini_dinle({});
   g_source_remove(term_source);
   g_source_remove(int_source);
   test_hook::stop();
@@ -433,14 +352,7 @@ int GtkApp::run(const WindowDesc& main_window) {
   for (auto& [label, w] : windows_) toplevels.push_back(w->toplevel);
   for (GtkWidget* t : toplevels) gtk_widget_destroy(t);
   tray_.reset();
-  const bool tasks_ended = tasks_.stop();
-  if (exit_.restart()) backend::exec_again(own_executable(), backend::own_arguments());
-  if (!tasks_ended) {
-    // A task still runs: leave without running destructors under its feet.
-    (void)std::fflush(nullptr);
-    std::_Exit(exit_code_);
-  }
-  return exit_code_;
+  return finish();
 }
 
 }  // namespace lunvar::gtk
