@@ -12,7 +12,10 @@ cd "$(dirname "$0")/.."
 [ $# -ge 1 ] || { echo "usage: $0 FOLDER [--sign IDENTITY|-]" >&2; exit 2; }
 OUT=$1
 SIGN=""
-if [ $# -ge 3 ] && [ "$2" = --sign ]; then SIGN=$3; fi
+if [ $# -gt 1 ]; then
+  [ $# -eq 3 ] && [ "$2" = --sign ] || { echo "usage: $0 FOLDER [--sign IDENTITY|-]" >&2; exit 2; }
+  SIGN=$3
+fi
 BUILD_DIR=${BUILD_DIR:-build}
 NAME="Morvena Lunvar"
 IDENTIFIER=com.morvenaai.lunvar

@@ -28,10 +28,22 @@ WKContentWorld* world_named(const std::string& name) {
   return name.empty() ? WKContentWorld.pageWorld : [WKContentWorld worldWithName:ns(name)];
 }
 
+constexpr const char* kUnanswered = "komut yanıtsız kaldı";
+
 // One answer to one page call, given from any thread, exactly once, on the main thread.
 class PendingReply {
  public:
   PendingReply(ReplyBlock reply, Json id) : reply_(reply), id_(std::move(id)) {}
+  ~PendingReply() {
+    // Unanswered (never expected): WebKit wants every reply handler called once, on the main thread.
+    if (answered_.load()) return;
+    ReplyBlock reply = reply_;
+    auto refuse = [reply] { reply(nil, ns(kUnanswered)); };
+    if (on_main_thread()) refuse();
+    else post_to_main(refuse);
+  }
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
   void answer(Result<Json> r) {
     if (answered_.exchange(true)) return;
     auto body = std::make_shared<std::string>(backend::reply_text(id_, std::move(r)));
