@@ -56,6 +56,8 @@ fi
 # The installation marker: the bundle's own top-level names (the updater never replaces a bundle without it).
 printf 'morvena-lunvar kurulum klasörü\nContents\n' > "$APP/Contents/Resources/lunvar-kurulum"
 
+# Plain HTTP to the core on 127.0.0.1: App Transport Security takes no exception for an IP address by name, so
+# the local-networking key is the narrowest one that admits it (it admits local names and addresses only).
 cat > "$APP/Contents/Info.plist" <<PLIST
 <?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
@@ -76,13 +78,7 @@ cat > "$APP/Contents/Info.plist" <<PLIST
   <key>NSHighResolutionCapable</key><true/>
   <key>NSAppTransportSecurity</key>
   <dict>
-    <key>NSExceptionDomains</key>
-    <dict>
-      <key>127.0.0.1</key>
-      <dict>
-        <key>NSExceptionAllowsInsecureHTTPLoads</key><true/>
-      </dict>
-    </dict>
+    <key>NSAllowsLocalNetworking</key><true/>
   </dict>
 </dict>
 </plist>

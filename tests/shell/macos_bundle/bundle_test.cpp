@@ -58,7 +58,7 @@ TEST_F(MacosBundle, HoldsEveryProgramRunnableWithTheCoreBesideTheShell) {
   for (const char* wanted : {"<key>CFBundleIdentifier</key><string>com.morvenaai.lunvar</string>",
                              "<key>CFBundleExecutable</key><string>morvena-lunvar</string>",
                              "<key>LSUIElement</key><true/>", "<key>LSMinimumSystemVersion</key>",
-                             "<key>127.0.0.1</key>", "<key>NSExceptionAllowsInsecureHTTPLoads</key><true/>"}) {
+                             "<key>NSAllowsLocalNetworking</key><true/>"}) {
     EXPECT_NE(plist.find(wanted), std::string::npos) << wanted;
   }
   const std::string icon = dosya_oku(paket() / "Contents" / "Resources" / "icon.icns");
