@@ -15,7 +15,7 @@ APT_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libgl1-mesa-dri
   xvfb xauth dbus dbus-x11 jwm imagemagick x11-utils xdotool iproute2
   lsof procps psmisc
-  minisign
+  minisign icnsutils
   chromium
   clang clang-14 clang-tidy-14 libclang-rt-14-dev zlib1g-dev
   ccache

@@ -18,6 +18,8 @@
 #include "process/cloexec.h"
 #ifdef LUNVAR_HAS_GTK
 #include "backend/gtk/gtk_backend.h"
+#elif defined(LUNVAR_HAS_COCOA)
+#include "backend/cocoa/cocoa_backend.h"
 #endif
 
 namespace lunvar {
@@ -66,6 +68,8 @@ std::unique_ptr<Backend> secili_arka_uc() {
   if (choice != nullptr && std::string(choice) == "fake") return headless();
 #ifdef LUNVAR_HAS_GTK
   return gtk::make_backend();  // null when no display can be opened: the start fails
+#elif defined(LUNVAR_HAS_COCOA)
+  return cocoa::make_backend();
 #else
   return nullptr;
 #endif

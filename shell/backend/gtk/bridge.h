@@ -14,11 +14,9 @@ struct WebWindow;
 // For an app window: the relay (in its own script world, with the message handler) and the page's
 // __KABUK__, both in the top frame of app-origin documents only.
 WebKitUserContentManager* app_content_manager(GtkApp& app, const std::string& label);
-// For an external window: its start-up script in every frame at document start, and nothing else.
-WebKitUserContentManager* external_content_manager(const std::string& init_script, const std::string& world_script);
+// For an external window: its start-up scripts in every frame at document start, and nothing else.
+WebKitUserContentManager* external_content_manager(const WindowDesc& desc);
 
-// Whether `uri` is a document of the app origin.
-bool is_app_page(const char* uri);
 // Runs a bridge call of the page shown in `w`: the three framework commands granted to the main window, or
 // a shell command through the app's command handler. Every refusal is a plain text.
 void page_call(GtkApp& app, WebWindow& w, const std::string& name, const Json& args, const CommandReply& reply);

@@ -1,16 +1,10 @@
 #include "backend/gtk/gtk_app.h"
-#include "runtime/errno_text.h"
 
 #include <glib-unix.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
-#include <fstream>
 #include <future>
-#include <iterator>
 
 #include "backend/gtk/bridge.h"
 #include "backend/gtk/main_thread.h"
@@ -19,22 +13,16 @@
 #include "backend/gtk/web_contexts.h"
 #include "backend/posix/posix_launcher.h"
 #include "backend/posix/posix_opener.h"
-#include "backend/posix/posix_paths.h"
+#include "backend/shared/window_policy.h"
 #include "config/app_config.h"
-#include "config/version.h"
 #include "config/embedded_assets.h"
 #include "paths/gunluk.h"
 #include "runtime/first_frame.h"
-#include "runtime/restart_fallback.h"
 #include "runtime/startup_marks.h"
 
 namespace lunvar::gtk {
 
 namespace {
-constexpr int kFatalStatus = 101;
-// How long the exit waits for background tasks to end after asking them to stop.
-constexpr auto kTaskGrace = std::chrono::seconds(5);
-
 Error no_window(const std::string& label) { return err("pencere yok: " + label); }
 Error shutting_down_error() { return err("uygulama kapanıyor"); }
 
@@ -54,22 +42,10 @@ GdkPixbuf* window_icon_pixels() {
   return pixels;
 }
 
-std::vector<std::string> own_arguments() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::string> args;
-  size_t start = 0;
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] != '\0') continue;
-    args.emplace_back(raw.substr(start, i - start));
-    start = i + 1;
-  }
-  return args;
-}
 }  // namespace
 
 GtkApp::GtkApp()
-    : launcher_(posix::make_launcher()),
+    : DesktopApp(posix::make_launcher()),
       contexts_(std::make_unique<WebContexts>(*this)),
       // The icon is decoded and scaled beside the main thread, which meanwhile makes the main window.
       window_icon_(std::async(std::launch::async, window_icon_pixels)) {}
@@ -125,36 +101,32 @@ Status GtkApp::create_window(const WindowDesc& desc) {
 }
 
 Status GtkApp::create_window_here(const WindowDesc& desc) {
-  if (find_window(desc.label) != nullptr) return err("a window labelled " + desc.label + " already exists");
-  if (desc.page.empty() == desc.url.empty()) return err("pencere için gömülü sayfa ya da adres gerekir: " + desc.label);
+  if (auto ok = backend::check_window_desc(desc, find_window(desc.label) != nullptr); !ok) return ok;
   auto owned = std::make_unique<WebWindow>();
   WebWindow& w = *owned;
   w.app = this;
-  w.app_pages = !desc.page.empty();
+  w.app_pages = backend::shows_app_pages(desc);
   WebKitWebContext* context = nullptr;
   WebKitUserContentManager* content = nullptr;
-  std::string address;
   if (w.app_pages) {
     context = contexts_->app_context();
     baslangic_izi("web-context:" + desc.label);
     content = app_content_manager(*this, desc.label);
     baslangic_izi("bridge-scripts:" + desc.label);
-    address = std::string(config::kAppOrigin) + "/" + (desc.page.starts_with("/") ? desc.page.substr(1) : desc.page);
   } else {
     if (!desc.data_dir.empty()) {
       std::error_code ec;  // a folder that cannot be made shows up as storage that does not persist
       std::filesystem::create_directories(desc.data_dir, ec);
     }
     context = contexts_->remote_context(desc.data_dir);
-    content = external_content_manager(desc.init_script, desc.world_script);
-    address = desc.url;
+    content = external_content_manager(desc);
   }
   build_window(w, desc, context, content);
   g_object_unref(content);  // the view holds it
   windows_[desc.label] = std::move(owned);
   connect_window_signals(w);
   observe("created", {{"label", desc.label}, {"visible", desc.visible}});
-  webkit_web_view_load_uri(w.view, address.c_str());
+  webkit_web_view_load_uri(w.view, backend::first_address(desc).c_str());
   if (desc.visible) {
     w.first_frame_pending = true;
     gtk_widget_show(w.toplevel);
@@ -169,15 +141,31 @@ void GtkApp::connect_window_signals(WebWindow& w) {
   g_signal_connect_after(w.toplevel, "draw", G_CALLBACK(on_draw), &w);
   g_signal_connect(w.view, "load-changed", G_CALLBACK(on_load_changed), &w);
   g_signal_connect(w.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &w);
+  g_signal_connect(w.view, "create", G_CALLBACK(on_create), &w);
+  g_signal_connect(w.view, "decide-policy", G_CALLBACK(on_decide_policy), &w);
+}
+
+GtkWidget* GtkApp::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+  static_assert(!backend::kPagesOpenWindows, "a page's new window would need a view made here");
+  return nullptr;  // no new window
+}
+
+gboolean GtkApp::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                  gpointer data) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;  // WebKit's own decision
+  auto* w = static_cast<WebWindow*>(data);
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+  if (backend::navigation_allowed(w->app_pages, uri != nullptr ? uri : "")) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
 }
 
 gboolean GtkApp::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   auto* w = static_cast<WebWindow*>(data);
-  GtkApp* app = w->app;
-  const std::string label = w->label;
-  const bool allow = app->close_handler_ ? app->close_handler_(label) : true;
-  app->observe("close-request", {{"label", label}, {"allowed", allow}});
-  return allow ? FALSE : TRUE;  // TRUE keeps the window
+  return w->app->close_requested(w->label) ? FALSE : TRUE;  // TRUE keeps the window
 }
 
 void GtkApp::on_destroy(GtkWidget*, gpointer data) {
@@ -290,12 +278,7 @@ Status GtkApp::create_tray(const TraySpec& wanted) {
   return call_on_main<Status>(
       [this, wanted]() -> Status {
         if (tray_) return err("tepsi simgesi zaten var");
-        TraySpec wrapped = wanted;
-        wrapped.on_item = [this, on_item = wanted.on_item](const std::string& id) {
-          observe("tray", {{"id", id}});
-          if (on_item) on_item(id);
-        };
-        auto made = TrayIcon::create(wrapped, std::string(config::kPackageName));
+        auto made = TrayIcon::create(observed_tray(wanted), std::string(config::kPackageName));
         if (!made) return err(made.error());
         tray_ = std::move(*made);
         observe("tray-created", Json::object());
@@ -313,19 +296,6 @@ void GtkApp::emit_all(const std::string& event, const Json& payload) {
   });
 }
 
-void GtkApp::run_command(const CommandCall& call, const CommandReply& reply) {
-  observe("command", {{"window", call.window}, {"name", call.name}});
-  if (!command_handler_) {
-    reply(err("command " + call.name + " not found"));
-    return;
-  }
-  command_handler_(call, reply);
-}
-
-void GtkApp::observe(const std::string& what, const Json& detail) {
-  if (observer_) observer_(what, detail);
-}
-
 // ------------------------------------------------------------------------------------------ facilities
 
 Status GtkApp::open_url(const std::string& url) {
@@ -334,121 +304,20 @@ Status GtkApp::open_url(const std::string& url) {
   return opened;
 }
 
-Result<std::filesystem::path> GtkApp::app_local_data_dir() { return posix::app_local_data_dir(); }
-Result<std::filesystem::path> GtkApp::resource_path(const std::string& name) { return posix::resource_path(name); }
-Result<std::filesystem::path> GtkApp::own_executable() { return posix::own_executable(); }
-std::string GtkApp::app_version() { return std::string(config::surum()); }
-
-void GtkApp::run_on_main(std::function<void()> fn) { post_to_main(std::move(fn)); }
-
-void GtkApp::spawn_task(std::function<void(std::stop_token)> fn) {
-  std::lock_guard lock(tasks_mu_);
-  if (shutting_down().load()) return;  // nothing would stop it any more
-  for (auto it = tasks_.begin(); it != tasks_.end();) {
-    if (it->done->load()) {
-      it = tasks_.erase(it);  // joins a thread that has already finished
-    } else {
-      ++it;
-    }
-  }
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  auto board = board_;
-  tasks_.push_back(Task{std::jthread([fn = std::move(fn), done, board](std::stop_token stop) {
-                          fn(stop);
-                          std::lock_guard done_lock(board->mu);
-                          done->store(true);
-                          board->cv.notify_all();
-                        }),
-                        done});
-}
-
-bool GtkApp::stop_tasks() {
-  std::list<Task> tasks;
-  {
-    std::lock_guard lock(tasks_mu_);
-    tasks.swap(tasks_);
-  }
-  for (auto& t : tasks) t.thread.request_stop();
-  {
-    std::unique_lock lock(board_->mu);
-    board_->cv.wait_for(lock, kTaskGrace, [&] {
-      for (auto& t : tasks) {
-        if (!t.done->load()) return false;
-      }
-      return true;
-    });
-  }
-  bool all_ended = true;
-  for (auto& t : tasks) {
-    if (t.done->load()) continue;  // joined when the list goes
-    gunluk("[lunvar] bir arka plan görevi kapanışta durmadı; beklenmeden çıkılıyor");
-    t.thread.detach();
-    all_ended = false;
-  }
-  return all_ended;
-}
+void GtkApp::post(std::function<void()> fn) { post_to_main(std::move(fn)); }
+bool GtkApp::loop_over() { return shutting_down().load(); }
 
 // ------------------------------------------------------------------------------------- exit and restart
 
-void GtkApp::request_exit(int code) {
-  // Claimed at once, like a restart: of a quit and a restart, the one asked for first wins.
-  if (exit_.claim(ExitClaim::Kind::Quit)) post_to_main([this, code] { run_exit(code); });
-}
-
-bool GtkApp::request_restart() {
-  // Decided here, on the calling thread: a quit that claimed the exit first (its exit under way, or the loop
-  // over) wins, and the app ends without starting again. The caller, an update task, cannot wait for the
-  // main thread to decide, since the exit joins it there. The claim is never given back, so the exit runs
-  // once, for the winner: only a claim ends the loop, and the posted exit always runs.
-  if (!exit_.claim(ExitClaim::Kind::Restart)) return false;
-  post_to_main([this] { run_exit(0); });
-  return true;
-}
-
-void GtkApp::run_exit(int code) {
-  observe("exit-requested", {{"code", code}});
-  // Whatever asked for the exit, the handler (which stops the cores) runs before the loop ends.
-  if (exit_handler_) exit_handler_();
-  exit_code_ = code;
+void GtkApp::end_loop() {
   if (loop_running_) gtk_main_quit();
 }
-
-void GtkApp::restart_process() {
-  auto exe = own_executable();
-  if (!exe) {
-    gunluk("[lunvar] yeniden başlatılamadı: " + exe.error());
-    return;
-  }
-  std::vector<std::string> args = own_arguments();
-  if (args.empty()) args.push_back(exe->string());
-  std::vector<char*> argv;
-  argv.reserve(args.size() + 1);
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  // Descriptors of the old image (the instance lock included) are close-on-exec. Should the program not
-  // start (an update put an unstartable one in place), the fallback puts the previous one back first.
-  exec_with_fallback([&] {
-    (void)std::fflush(nullptr);
-    ::execv(exe->c_str(), argv.data());
-    std::string error = errno_text(errno);
-    gunluk("[lunvar] yeniden başlatılamadı: " + error);
-    return error;
-  });
-}
-
-void GtkApp::set_command_handler(CommandHandler handler) { command_handler_ = std::move(handler); }
-void GtkApp::set_close_request_handler(CloseRequestHandler handler) { close_handler_ = std::move(handler); }
-void GtkApp::set_setup_hook(SetupHook hook) { setup_hook_ = std::move(hook); }
-void GtkApp::set_exit_requested_handler(std::function<void()> handler) { exit_handler_ = std::move(handler); }
 
 int GtkApp::run(const WindowDesc& main_window) {
   WindowDesc desc = main_window;
   desc.page = test_hook::main_page(desc.page);
   test_hook::start(*this);  // a test build observes from the very first window on
-  // The start-up's marks so far, and those to come, reach the observer (the test build's history).
-  baslangic_izlerini_dinle([this](const std::string& step, int64_t at_ns) {
-    observe("step", {{"step", step}, {"at_ns", at_ns}});
-  });
+  observe_steps();  // the test build's history
   if (auto made = create_window_here(desc); !made) {
     (void)std::fprintf(stderr, "%s başlatılamadı: %s\n", std::string(config::kProductName).c_str(), made.error().c_str());
     return kFatalStatus;
@@ -467,33 +336,15 @@ int GtkApp::run(const WindowDesc& main_window) {
     g_object_unref(icon);
   }
   baslangic_izi("icon");
-  // The setup hook runs beside the loop, on a task of its own, once the configured window exists: the core
-  // is launched at once, and the page is served and drawn without waiting behind the launch's tools. What
-  // the hook needs of the desktop (the tray) it asks the main thread for; the tray waits for the main
-  // window's first frame.
-  if (setup_hook_) {
-    spawn_task([this](std::stop_token) {
-      auto setup = setup_hook_();
-      if (setup) return;
-      // A fatal error: the loop ends with status 101.
-      post_to_main([this, why = setup.error()] {
-        (void)std::fprintf(stderr, "Failed to setup app: %s\n", why.c_str());
-        if (!exit_.claim(ExitClaim::Kind::Quit)) return;
-        exit_code_ = kFatalStatus;
-        if (loop_running_) gtk_main_quit();
-      });
-    });
-  }
+  // The setup hook runs beside the loop, on a task of its own, once the configured window exists. What the
+  // hook needs of the desktop (the tray) it asks the main thread for; the tray waits for the main window's
+  // first frame.
+  start_setup();
   loop_running_ = true;
   gtk_main();
   loop_running_ = false;
-  // Only a claimed exit ends the loop; should anything else end it, a restart asked for from now on is
-  // refused, since nothing would run it.
-  (void)exit_.claim(ExitClaim::Kind::Quit);
-
+  loop_returned();
   shutting_down().store(true);
-  ilk_kare().geldi();  // a setup still waiting for the frame goes on, finds the loop gone and ends
-  baslangic_izlerini_dinle({});
   g_source_remove(term_source);
   g_source_remove(int_source);
   test_hook::stop();
@@ -501,14 +352,7 @@ int GtkApp::run(const WindowDesc& main_window) {
   for (auto& [label, w] : windows_) toplevels.push_back(w->toplevel);
   for (GtkWidget* t : toplevels) gtk_widget_destroy(t);
   tray_.reset();
-  const bool tasks_ended = stop_tasks();
-  if (exit_.restart()) restart_process();
-  if (!tasks_ended) {
-    // A task still runs: leave without running destructors under its feet.
-    (void)std::fflush(nullptr);
-    std::_Exit(exit_code_);
-  }
-  return exit_code_;
+  return finish();
 }
 
 }  // namespace lunvar::gtk

@@ -2,12 +2,9 @@
 // GTK and WebKit are touched only on the main thread. Work from other threads is posted to the default main
 // context; a caller that needs an answer waits for it, unless the application is shutting down.
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <memory>
-#include <mutex>
-#include <optional>
+
+#include "backend/shared/main_thread_call.h"
 
 namespace lunvar::gtk {
 
@@ -24,27 +21,7 @@ std::atomic<bool>& shutting_down();
 // Gives `when_down` when the application shuts down before the answer comes.
 template <class T>
 T call_on_main(std::function<T()> fn, T when_down) {
-  if (on_main_thread()) return fn();
-  if (shutting_down().load()) return when_down;
-  struct Slot {
-    std::mutex mu;
-    std::condition_variable cv;
-    std::optional<T> value;
-  };
-  auto slot = std::make_shared<Slot>();
-  post_to_main([slot, fn = std::move(fn)] {
-    T v = fn();
-    std::lock_guard lock(slot->mu);
-    slot->value.emplace(std::move(v));
-    slot->cv.notify_all();
-  });
-  std::unique_lock lock(slot->mu);
-  while (!slot->value) {
-    // The loop may end without running the posted work; look at the flag now and then.
-    slot->cv.wait_for(lock, std::chrono::milliseconds(50));
-    if (!slot->value && shutting_down().load()) return when_down;
-  }
-  return std::move(*slot->value);
+  return backend::call_and_wait<T>(on_main_thread(), shutting_down(), post_to_main, std::move(fn), std::move(when_down));
 }
 
 }  // namespace lunvar::gtk

@@ -3,10 +3,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <cstdint>
-#include <map>
 #include <string>
 
+#include "backend/shared/page_bridge.h"
 #include "runtime/window.h"
 
 namespace lunvar::gtk {
@@ -25,7 +24,7 @@ struct WebWindow {
   GtkWidget* stage = nullptr;
   WebKitWebView* view = nullptr;
   // Event listeners of the page now shown: listener id → event name. Cleared when a new page loads.
-  std::map<int64_t, std::string> listeners;
+  backend::PageListeners listeners;
   // Set by a show that made the window visible; the next draw of the window is its first frame since then.
   bool first_frame_pending = false;
 };

@@ -4,7 +4,7 @@
 // events on the top window, which no other origin's frame can reach.
 #include <string_view>
 
-namespace lunvar::gtk {
+namespace lunvar::backend {
 
 inline constexpr const char* kBridgeWorld = "lunvar-kabuk";
 inline constexpr const char* kBridgeHandler = "kabuk";
@@ -16,4 +16,4 @@ std::string_view page_api_script();  // runs in the page's world
 // Called by the shell in kBridgeWorld to hand an event (JSON text {event, id, payload}) to the page.
 inline constexpr const char* kDeliverEventFunction = "__kabukOlay";
 
-}  // namespace lunvar::gtk
+}  // namespace lunvar::backend

@@ -1,6 +1,6 @@
-#include "backend/gtk/bridge_scripts.h"
+#include "backend/shared/bridge_scripts.h"
 
-namespace lunvar::gtk {
+namespace lunvar::backend {
 
 namespace {
 // Both halves check the origin and the top frame themselves too, in case the allow list ever matches more
@@ -89,4 +89,4 @@ constexpr std::string_view kPageApi = R"JS((function () {
 std::string_view relay_script() { return kRelay; }
 std::string_view page_api_script() { return kPageApi; }
 
-}  // namespace lunvar::gtk
+}  // namespace lunvar::backend

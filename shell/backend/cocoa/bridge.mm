@@ -1,0 +1,154 @@
+#include "backend/cocoa/bridge.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "backend/cocoa/app_scheme.h"
+#include "backend/cocoa/cocoa_app.h"
+#include "backend/shared/bridge_scripts.h"
+#include "backend/shared/page_bridge.h"
+#include "backend/shared/startup_scripts.h"
+#include "config/app_config.h"
+
+using ReplyBlock = void (^)(id _Nullable reply, NSString* _Nullable errorMessage);
+
+// Receives the relay's messages in the bridge's content world and answers each exactly once.
+@interface LunvarBridgeHandler : NSObject <WKScriptMessageHandlerWithReply>
+- (instancetype)initWithApp:(lunvar::cocoa::CocoaApp*)app label:(const std::string&)label;
+@end
+
+namespace lunvar::cocoa {
+namespace {
+
+NSString* ns(const std::string& s) { return [NSString stringWithUTF8String:s.c_str()]; }
+std::string text(NSString* s) { return s != nil ? std::string(s.UTF8String) : std::string(); }
+
+WKContentWorld* world_named(const std::string& name) {
+  return name.empty() ? WKContentWorld.pageWorld : [WKContentWorld worldWithName:ns(name)];
+}
+
+constexpr const char* kUnanswered = "komut yanıtsız kaldı";
+
+// One answer to one page call, given from any thread, exactly once, on the main thread.
+class PendingReply {
+ public:
+  PendingReply(ReplyBlock reply, Json id) : reply_(reply), id_(std::move(id)) {}
+  ~PendingReply() {
+    // Unanswered (never expected): WebKit wants every reply handler called once, on the main thread.
+    if (answered_.load()) return;
+    ReplyBlock reply = reply_;
+    auto refuse = [reply] { reply(nil, ns(kUnanswered)); };
+    if (on_main_thread()) refuse();
+    else post_to_main(refuse);
+  }
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+  void answer(Result<Json> r) {
+    if (answered_.exchange(true)) return;
+    auto body = std::make_shared<std::string>(backend::reply_text(id_, std::move(r)));
+    ReplyBlock reply = reply_;
+    auto send = [reply, body] { reply(ns(*body), nil); };
+    if (on_main_thread()) send();
+    else post_to_main(send);
+  }
+
+ private:
+  ReplyBlock reply_;
+  Json id_;
+  std::atomic<bool> answered_{false};
+};
+
+void add_scripts(WKUserContentController* content, const std::vector<backend::StartupScript>& scripts) {
+  // A WKUserScript has no address allow list: the app pages' scripts check their origin and frame themselves,
+  // and the app scheme serves nothing but to app windows.
+  for (const auto& s : scripts) {
+    WKUserScript* script = [[WKUserScript alloc] initWithSource:ns(s.source)
+                                                  injectionTime:WKUserScriptInjectionTimeAtDocumentStart
+                                               forMainFrameOnly:(s.all_frames ? NO : YES)
+                                                 inContentWorld:world_named(s.world)];
+    [content addUserScript:script];
+  }
+}
+
+}  // namespace
+
+WKWebViewConfiguration* app_configuration(CocoaApp& app, const std::string& label) {
+  WKWebViewConfiguration* configuration = [[WKWebViewConfiguration alloc] init];
+  [configuration setURLSchemeHandler:app_scheme_handler(app) forURLScheme:ns(std::string(config::kAppScheme))];
+  WKUserContentController* content = [[WKUserContentController alloc] init];
+  // The handler lives only in the bridge's world: the page's own world, and every frame in it, never sees it.
+  [content addScriptMessageHandlerWithReply:[[LunvarBridgeHandler alloc] initWithApp:&app label:label]
+                               contentWorld:world_named(backend::kBridgeWorld)
+                                       name:ns(backend::kBridgeHandler)];
+  add_scripts(content, backend::app_window_scripts());
+  configuration.userContentController = content;
+  return configuration;
+}
+
+WKWebViewConfiguration* external_configuration(const WindowDesc& desc, WKWebsiteDataStore* store) {
+  WKWebViewConfiguration* configuration = [[WKWebViewConfiguration alloc] init];
+  WKUserContentController* content = [[WKUserContentController alloc] init];
+  add_scripts(content, backend::external_window_scripts(desc));
+  configuration.userContentController = content;
+  configuration.websiteDataStore = store;
+  // Downloads: the backend starts none, as on every desktop; a response the view cannot show ends as a failed
+  // load, and the reader hands documents to the core itself.
+  return configuration;
+}
+
+void deliver_event(WebWindow& w, const std::string& event, const Json& payload) {
+  if (!backend::is_app_page(text(w.view.URL.absoluteString))) return;
+  for (const auto& script : backend::event_scripts(w.listeners, event, payload)) {
+    [w.view evaluateJavaScript:ns(script)
+                       inFrame:nil
+                inContentWorld:world_named(backend::kBridgeWorld)
+             completionHandler:nil];
+  }
+}
+
+}  // namespace lunvar::cocoa
+
+@implementation LunvarBridgeHandler {
+  lunvar::cocoa::CocoaApp* _app;
+  std::string _label;
+}
+- (instancetype)initWithApp:(lunvar::cocoa::CocoaApp*)app label:(const std::string&)label {
+  self = [super init];
+  if (self != nil) {
+    _app = app;
+    _label = label;
+  }
+  return self;
+}
+- (void)userContentController:(WKUserContentController*)userContentController
+      didReceiveScriptMessage:(WKScriptMessage*)message
+                 replyHandler:(ReplyBlock)replyHandler {
+  (void)userContentController;
+  using namespace lunvar;
+  if (![message.body isKindOfClass:[NSString class]]) {
+    replyHandler(nil, cocoa::ns(backend::kBadRequest));
+    return;
+  }
+  auto request = backend::parse_page_request(cocoa::text(static_cast<NSString*>(message.body)));
+  if (!request) {
+    replyHandler(nil, cocoa::ns(request.error()));
+    return;
+  }
+  auto pending = std::make_shared<cocoa::PendingReply>(replyHandler, request->id);
+  CommandReply answer = [pending](Result<Json> r) { pending->answer(std::move(r)); };
+  cocoa::WebWindow* w = _app->find_window(_label);
+  // WebKit names the frame that sent the message: the top frame of an app document in this window only.
+  WKFrameInfo* frame = message.frameInfo;
+  const bool answers = w != nullptr && message.webView == w->view &&
+                       backend::bridge_answers(w->app_pages, frame.isMainFrame,
+                                               cocoa::text(frame.request.URL.absoluteString));
+  if (!answers) {
+    answer(err(backend::kNotFromThisPage));
+    return;
+  }
+  backend::page_call(
+      w->label, w->listeners, _app->app_version(), request->cmd, request->args,
+      [app = _app](const CommandCall& call, const CommandReply& r) { app->run_command(call, r); }, answer);
+}
+@end
