@@ -50,16 +50,23 @@ function _dugmeyiBeklet(btn, bostaEtiket) {
 }
 
 /* ----- Check buttons ----- */
+/* An update restarts the core: not while an export, a restore or a deletion runs. Says why in `durumId`. */
+function _isSuruyorsa(durumId) {
+  if (!window._suranIs) return false;
+  _metin($(durumId), 'Güncelleme şimdi denetlenemez: ' + window._suranIs);
+  return true;
+}
+
 function guncelleDenetle() {
   const btn = $('guncelleBtn');
-  if (btn.disabled || !_guncelleSimdi()) return;
+  if (btn.disabled || _isSuruyorsa('guncelDurum') || !_guncelleSimdi()) return;
   _dugmeyiBeklet(btn, _guncelleEtiketi);
 }
 
 // A lawyer who cannot open the vault must still reach the release that fixes it.
 function kilitliGuncelleDenetle() {
   const btn = $('kilitliGuncelleBtn');
-  if (btn.disabled) return;
+  if (btn.disabled || _isSuruyorsa('kilitliGuncelDurum')) return;
   if (!_guncelleSimdi()) {
     _metin($('kilitliGuncelDurum'), KILITLI_KOPRUSUZ_METNI);
     return;
@@ -71,7 +78,7 @@ function kilitliGuncelleDenetle() {
 // A passive vault does not hold the installation back.
 function pasifGuncelleDenetle() {
   const btn = $('pasifGuncelleBtn');
-  if (btn.disabled || !_guncelleSimdi()) return;
+  if (btn.disabled || _isSuruyorsa('pasifGuncelDurum') || !_guncelleSimdi()) return;
   _dugmeyiBeklet(btn, function () { return GUNCELLE_ETIKETI; });
   _metin($('pasifGuncelDurum'), YENI_SURUM_METNI);
 }
@@ -238,7 +245,7 @@ function onar() {
   const btn = $('onarBtn');
   // The server installs the full package when it has a newer version, or the same one while the
   // installation is mixed; the core is renewed with it.
-  if (!btn.disabled && _guncelleSimdi()) {
+  if (!btn.disabled && !_isSuruyorsa('surumSatir') && _guncelleSimdi()) {
     btn.disabled = true;
     btn.textContent = KONTROL_ETIKETI;
     setTimeout(function () {
