@@ -88,7 +88,10 @@ function $(id) { return document.getElementById(id); }
 /* Idempotent writes: the 3-second poll must cause no DOM mutation when nothing changed, so that it
    never flickers and never closes what the lawyer opened. */
 function _gorunur(el, deger) {
-  if (el && el.style.display !== deger) el.style.display = deger;
+  if (!el || el.style.display === deger) return;
+  el.style.display = deger;
+  // Whatever hides a secret field empties it: no PIN waits in a block the lawyer cannot see.
+  if (deger === 'none') _gizliBosalt(el);
 }
 function _metin(el, t) {
   if (el && el.textContent !== t) el.textContent = t;
@@ -257,11 +260,11 @@ function _ulasilamadi() {
    on its screen: all are emptied on every screen change and every vault switch, and each feature empties
    its own after the request that used it. Only a secret being typed (a shown, enabled field with text)
    holds back what would disturb the lawyer, such as following the inserted card. */
-function _gizliAlanlar() {
-  return Array.prototype.slice.call(document.querySelectorAll('input[data-gizli]'));
+function _gizliAlanlar(kok) {
+  return Array.prototype.slice.call((kok || document).querySelectorAll('input[data-gizli]'));
 }
-function _gizliBosalt() {
-  _gizliAlanlar().forEach(function (el) { if (el.value) el.value = ''; });
+function _gizliBosalt(kok) {
+  _gizliAlanlar(kok).forEach(function (el) { if (el.value) el.value = ''; });
 }
 function _gizliYaziliyor() {
   return _gizliAlanlar().some(function (el) {
@@ -559,6 +562,10 @@ function sayfayiBaslat() {
     t.addEventListener('click', function () { sekmeSec(t.getAttribute('data-sekme')); });
   });
   document.addEventListener('keydown', _escape);
+  // A closed section hides its secret fields: they are emptied like any other hidden one.
+  document.addEventListener('toggle', function (o) {
+    if (o.target && o.target.tagName === 'DETAILS' && !o.target.open) _gizliBosalt(o.target);
+  }, true);
   _kancalariCalistir('yukleme');
   refresh();
   setInterval(refresh, YENILEME_MS);
