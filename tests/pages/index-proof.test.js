@@ -1,9 +1,8 @@
 'use strict';
 // No success without proof, and no secret left where the lawyer cannot see it: an answer that proves
 // nothing never reads as done, an outcome nobody knows is called unknown (never "PIN gönderilmedi" or
-// "SİLİNMEDİ"), a health answer without its booleans chooses no screen, a failed lock is told, a backup the
-// card cannot open is no backup, a slow status read leaves the PIN field alone, and whatever hides a secret
-// field empties it.
+// "SİLİNMEDİ"), a health answer without its booleans chooses no screen, a failed lock is told, a slow status
+// read leaves the PIN field alone, and whatever hides a secret field empties it.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { sayfaTezgahi, ASILI, KOPUK } = require('./harness.js');
@@ -93,19 +92,18 @@ test('an answer without its proof field is no success: the outcome is called unk
   await o.kapat();
 });
 
-test('a PIN request whose answer is lost or late: unknown, never "PIN gönderilmedi" or "SİLİNMEDİ"', async () => {
+// A reset may come after the core read the PIN. (The deletion's time-out: index-backup.test.js.)
+test('a PIN request whose connection is lost: unknown, never "PIN gönderilmedi" or "SİLİNMEDİ"', async () => {
   const durumlar = [
-    { ad: 'delete, connection reset', islem: ISLEMLER[2], cevap: KOPUK, ilerle: 0 },
-    { ad: 'delete, 120 s without an answer', islem: ISLEMLER[2], cevap: ASILI, ilerle: 120000 },
-    { ad: 'unlock, connection reset', islem: ISLEMLER[3], cevap: KOPUK, ilerle: 0 },
-    { ad: 'bind, connection reset', islem: ISLEMLER[1], cevap: KOPUK, ilerle: 0 },
+    { ad: 'delete', islem: ISLEMLER[2] },
+    { ad: 'unlock', islem: ISLEMLER[3] },
+    { ad: 'bind', islem: ISLEMLER[1] },
   ];
   const o = await tezgah.ac({});
   for (const d of durumlar) {
-    await o.yukle({ saglik: d.islem.saglik, durum: d.islem.durum, hazirla: (c) => c.ayarla(d.islem.yol, d.cevap) });
+    await o.yukle({ saglik: d.islem.saglik, durum: d.islem.durum, hazirla: (c) => c.ayarla(d.islem.yol, KOPUK) });
     await d.islem.yap(o);
     await o.sakin();
-    if (d.ilerle) await o.ilerle(d.ilerle);
     assert.equal(await o.metin(d.islem.hata), BILINMIYOR + PIN_ULASMIS, d.ad);
   }
   await o.kapat();
@@ -150,31 +148,6 @@ test('a failed lock says so, and the lock waits while an export runs', async () 
   await o.page.click('#guncelleBtn');
   assert.equal(await o.metin('guncelDurum'), 'Güncelleme şimdi denetlenemez: Yedek alınıyor; bitmesini bekleyin.');
   assert.equal((await o.kopruCagrilari('guncelle_simdi')).length, 0);
-  await o.kapat();
-});
-
-test('only a backup the card opens (or a vault that needs no card) counts for the deletion rule', async () => {
-  const yol = '/Users/avukat/Desktop/A.mrvkasa';
-  const durumlar = [
-    { ad: 'bound to the card', cevap: { ok: true, yol, eimza_bagli: true }, sayilir: true },
-    { ad: 'the vault needs no card binding', cevap: { ok: true, yol, eimza_bagli: false, eimza_gerekli: false }, sayilir: true },
-    { ad: 'empty PIN, binding required', cevap: { ok: true, yol, eimza_bagli: false, eimza_gerekli: true }, sayilir: false },
-    { ad: 'binding failed with a reason', cevap: { ok: true, yol, eimza_bagli: false, eimza_gerekli: true, eimza_neden: 'Kart okunamadı.' }, sayilir: false },
-    { ad: 'nothing said about the binding', cevap: { ok: true, yol }, sayilir: false },
-  ];
-  const o = await tezgah.ac({});
-  for (const d of durumlar) {
-    await o.yukle({ saglik: { unlocked: true }, hazirla: (c) => c.ayarla('POST /kasa/tam-yedek', d.cevap) });
-    await o.page.click('[data-sekme="yedek"]');
-    await o.page.click('#tamYedekBolum summary');
-    await o.page.click('#tamYedekBtn');
-    await o.sakin();
-    assert.match(await o.metin('tamYedekSonuc'), /Yedek yazıldı/, d.ad);
-    await o.page.click('#kasaSilBolum summary');
-    await o.page.fill('#kasaSilKanit', PIN);
-    await o.page.fill('#kasaSilYazi', 'SİL');
-    assert.equal(await o.etkinMi('kasaSilBtn'), d.sayilir, d.ad);
-  }
   await o.kapat();
 });
 

@@ -160,7 +160,7 @@ test('create: the certificate choice is required once offered and sent as secili
   await o.page.fill('#skpin', '123456');
   await o.page.click('#kurBtn');
   await o.sakin();
-  assert.deepEqual(kur().map((i) => i.govde), [{ pin: '123456' }]);
+  assert.deepEqual(kur().map((i) => i.govde), [{ pin: '123456', profil: 'varsayilan' }]);
   assert.equal(kur()[0].basliklar['x-mrv-pair'], 'esle-1');
   assert.equal(await o.metin('kurErr'), 'Kartınızda birden çok e-imza sertifikası var; kullanılacak olanı seçin. PIN gönderilmedi.');
   assert.equal(await o.deger(() => document.getElementById('skpin').value), '', 'PIN cleared after the attempt');
@@ -193,7 +193,7 @@ test('create: the certificate choice is required once offered and sent as secili
   o.cekirdek.saglik({ configured: true, unlocked: true });
   await o.page.click('#kurBtn');
   await o.sakin();
-  assert.deepEqual(kur()[1].govde, { pin: '123456', secili_cert_sha256: 'aabbccddeeff00112233' });
+  assert.deepEqual(kur()[1].govde, { pin: '123456', profil: 'varsayilan', secili_cert_sha256: 'aabbccddeeff00112233' });
   assert.equal(await o.deger(() => document.getElementById('kurSecim')), null, 'choice box removed after success');
   assert.equal(await o.deger(() => document.getElementById('skpin').value), '');
   assert.deepEqual(await o.ekran(), ['opened'], 'a refresh follows the success');
@@ -239,7 +239,7 @@ test('unlock: the PIN is never sent twice while a request is in flight, and no p
   assert.equal(o.cekirdek.istekleri('POST', '/eimza5975/unlock').length, 1);
   assert.equal(await o.etkinMi('acBtn'), false);
   assert.equal(await o.metin('acBtn'), 'Kart okunuyor…');
-  assert.deepEqual(o.cekirdek.istekleri('POST', '/eimza5975/unlock')[0].govde, { pin: '123456' });
+  assert.deepEqual(o.cekirdek.istekleri('POST', '/eimza5975/unlock')[0].govde, { pin: '123456', profil: 'varsayilan' });
   await o.kapat();
 });
 
@@ -253,7 +253,7 @@ test('unlock: success clears the PIN and the forced card, and refreshes at once'
   await o.page.fill('#epin', '654321');
   await o.page.click('#acBtn');
   await o.sakin();
-  assert.deepEqual(o.cekirdek.istekleri('POST', '/eimza5975/unlock')[0].govde, { pin: '654321', sertifika_id: 'sertifika-9', onay: true });
+  assert.deepEqual(o.cekirdek.istekleri('POST', '/eimza5975/unlock')[0].govde, { pin: '654321', profil: 'varsayilan', sertifika_id: 'sertifika-9', onay: true });
   assert.deepEqual(await o.ekran(), ['opened']);
   assert.equal(await o.deger(() => document.getElementById('epin').value), '');
   assert.equal(await o.deger(() => window._zorlaSecim), '');

@@ -198,7 +198,10 @@ async function geriYukle() {
     let h = null;
     try { h = await j('/health', { timeoutMs: GET_SURE_MS }); } catch (e) { h = null; }
     if (h && typeof h === 'object' && h.configured) {
-      if (!window.confirm(GY_YENIDEN_SORUSU)) return;
+      // The lawyer must know whose vault is set aside.
+      const sahip = _aktifKasaSahibi();
+      const soru = sahip ? GY_YENIDEN_SORUSU.replace('kurulu bir kasa var.', 'kurulu bir kasa var (' + sahip + ').') : GY_YENIDEN_SORUSU;
+      if (!window.confirm(soru)) return;
       yeniden = '1';
     }
     if (!_isBaslat(GERI_YUKLEME_SURUYOR_METNI, kartla, function (m) { _metin(err, m); })) return;
@@ -257,7 +260,12 @@ async function geriYukle() {
     }
     const mesaj = veri.mesaj;
     const belge = veri.belge !== undefined && veri.belge !== null ? String(veri.belge) : '?';
-    _metin(sonuc, mesaj + ' (' + belge + ' belge, sürüm ' + (_dizeMi(veri.surum) ? veri.surum : '?') + ')');
+    const satir = mesaj + ' (' + belge + ' belge, sürüm ' + (_dizeMi(veri.surum) ? veri.surum : '?') + ')';
+    _metin(sonuc, satir);
+    // The restored vault comes with the next screen, which closes this form: the result stays in the line
+    // under the status card until the screen after that.
+    await refresh();
+    _metin($('gecisBilgi'), satir);
   } finally {
     if (zaman) clearTimeout(zaman);
     if (basladi) _isBitir(kartla);

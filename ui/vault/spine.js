@@ -90,8 +90,11 @@ function $(id) { return document.getElementById(id); }
 function _gorunur(el, deger) {
   if (!el || el.style.display === deger) return;
   el.style.display = deger;
+  if (deger !== 'none') return;
   // Whatever hides a secret field empties it: no PIN waits in a block the lawyer cannot see.
-  if (deger === 'none') _gizliBosalt(el);
+  _gizliBosalt(el);
+  // Focus on what was just hidden goes to the screen's first usable control, never to nothing.
+  if (el.contains(document.activeElement)) _odakKaybolduysa(goster._son);
 }
 function _metin(el, t) {
   if (el && el.textContent !== t) el.textContent = t;
@@ -562,6 +565,13 @@ function sayfayiBaslat() {
     t.addEventListener('click', function () { sekmeSec(t.getAttribute('data-sekme')); });
   });
   document.addEventListener('keydown', _escape);
+  // A link that acts as a button answers Space as a button does.
+  document.addEventListener('keydown', function (o) {
+    const a = o.target;
+    if (o.key !== ' ' || !a || !a.matches || !a.matches('a[role="button"]')) return;
+    o.preventDefault();
+    a.click();
+  });
   // A closed section hides its secret fields: they are emptied like any other hidden one.
   document.addEventListener('toggle', function (o) {
     if (o.target && o.target.tagName === 'DETAILS' && !o.target.open) _gizliBosalt(o.target);

@@ -100,8 +100,11 @@ function _toastGoster(metin, renk) {
   if (!_toast) {
     _toast = document.createElement('div');
     _toast.id = 'guncelToast';
-    _toast.setAttribute('role', 'status');
+    _toast.setAttribute('aria-hidden', 'true');
   }
+  // A live region must exist before its text changes to be read out: the notice is announced through the
+  // page's standing one, and the toast itself is what the eye sees.
+  _metin($('duyuru'), metin);
   _toast.textContent = metin;
   _toast.style.background = renk;
   if (!_toast.isConnected) document.body.appendChild(_toast);
@@ -110,6 +113,7 @@ function _toastGoster(metin, renk) {
   _toastZamani = setTimeout(function () {
     _toastZamani = null;
     if (_toast && _toast.isConnected) _toast.remove();
+    _metin($('duyuru'), '');
   }, TOAST_SURE_MS);
 }
 

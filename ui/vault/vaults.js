@@ -20,6 +20,7 @@ let _kartGecisDenendi = '';   // the automatic-switch key last tried: card's vau
 window._elleGecisZamani = 0;  // time of the last switch made by the lawyer's own click
 let _kartKasasiImzasi = null; // signature of the last card-to-vault answer (null: none yet)
 let _listeImzasi = '';
+let _sonListe = [];           // the last vault list read (for the holder of the vault shown)
 let _geriDonusImzasi = '';
 let _ikinciOnay = null;       // {ad, sahip, zaman} of a pending "new vault" confirmation
 
@@ -153,6 +154,7 @@ async function _profilleriCizBir(h) {
   const liste = cevap.profiller.filter(function (p) {
     return p && typeof p === 'object' && _dizeMi(p.profil) && (p.kurulu === true || p.veri_var !== false);
   });
+  _sonListe = liste;
   _geriDonusCiz(liste, aktif, h);
   const kart = $('profilKart');
   if (!liste.length) {
@@ -545,6 +547,12 @@ function _kartEsle(seri) {
   });
 }
 _kartEsle._son = '';
+
+/* The holder of the vault this window shows, as the last list named it; '' when unknown. */
+function _aktifKasaSahibi() {
+  const p = _sonListe.find(function (x) { return x.profil === window._aktifProfil; });
+  return p && _dizeMi(p.kart_sahibi) ? p.kart_sahibi : '';
+}
 
 /* ----- Attachment ----- */
 sayfaKancasi('saglik', function (h) {
