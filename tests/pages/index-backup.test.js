@@ -3,7 +3,7 @@
 // visibility, every bad input of the restore form, the upload with its headers, and the guarded deletion.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { sayfaTezgahi, ASILI, KOPUK } = require('./harness.js');
+const { sayfaTezgahi, ASILI, KOPUK, BILINMIYOR_PIN } = require('./harness.js');
 
 const tezgah = sayfaTezgahi();
 before(() => tezgah.baslat());
@@ -12,8 +12,6 @@ after(() => tezgah.bitir());
 const DIREKT_KENDI_KART = { bagli: true, servis: false, dogrudan_kart: true, bagli_sahip: 'CN=Ayşe Yılmaz,SERIALNUMBER=1' };
 const ACIK = { unlocked: true };
 const PIN = '482915';
-// A request that carried the PIN and lost its answer: nobody knows whether the PIN reached the card.
-const BILINMIYOR_PIN = 'İşlemin sonucu bilinmiyor: çekirdekten sonucu gösteren bir yanıt gelmedi; kasanın durumu yeniden okunuyor. PIN karta ulaşmış olabilir: tekrar denemeden önce durumun yenilenmesini bekleyin.';
 
 async function yedekSekmesi(o) {
   await o.page.click('[data-sekme="yedek"]');

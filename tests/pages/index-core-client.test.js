@@ -3,15 +3,13 @@
 // time-outs and the shape of its errors.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { sayfaTezgahi, ASILI, KOPUK } = require('./harness.js');
+const { sayfaTezgahi, ASILI, KOPUK, BILINMIYOR_PIN } = require('./harness.js');
 
 const tezgah = sayfaTezgahi();
 before(() => tezgah.baslat());
 after(() => tezgah.bitir());
 
 const ZAMAN_ASIMI = 'Çekirdek yanıt vermiyor (başlatılıyor olabilir)';
-// A request that carried the PIN and lost its answer: the core may have read the PIN before.
-const BILINMIYOR_PIN = 'İşlemin sonucu bilinmiyor: çekirdekten sonucu gösteren bir yanıt gelmedi; kasanın durumu yeniden okunuyor. PIN karta ulaşmış olabilir: tekrar denemeden önce durumun yenilenmesini bekleyin.';
 
 test('without a bridge the "taban" parameter is taken only for 127.0.0.1 with a bare port', async () => {
   const durumlar = [

@@ -5,7 +5,7 @@
 // read leaves the PIN field alone, and whatever hides a secret field empties it.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { sayfaTezgahi, ASILI, KOPUK } = require('./harness.js');
+const { sayfaTezgahi, ASILI, KOPUK, SONUC_BILINMIYOR, BILINMIYOR_PIN } = require('./harness.js');
 
 const tezgah = sayfaTezgahi();
 before(() => tezgah.baslat());
@@ -14,8 +14,6 @@ after(() => tezgah.bitir());
 const AYSE = 'CN=Ayşe Yılmaz,SERIALNUMBER=11111111110,C=TR';
 const DIREKT = { bagli: true, servis: false, dogrudan_kart: true, bagli_sahip: AYSE };
 const PIN = '482915';
-const BILINMIYOR = 'İşlemin sonucu bilinmiyor: çekirdekten sonucu gösteren bir yanıt gelmedi; kasanın durumu yeniden okunuyor.';
-const PIN_ULASMIS = ' PIN karta ulaşmış olabilir: tekrar denemeden önce durumun yenilenmesini bekleyin.';
 
 async function dosyaSec(o) {
   await o.page.setInputFiles('#gyDosya', { name: 'kasa.mrvkasa', mimeType: 'application/octet-stream', buffer: Buffer.from('MRVKASA1') });
@@ -81,7 +79,7 @@ test('an answer without its proof field is no success: the outcome is called unk
       await o.sakin();
       assert.equal(o.cekirdek.istekler.filter((i) => `${i.yontem} ${i.yol}` === islem.yol).length, 1, ad);
       const hata = await o.metin(islem.hata);
-      assert.ok(hata.startsWith(BILINMIYOR), `${ad}: ${hata}`);
+      assert.ok(hata.startsWith(SONUC_BILINMIYOR), `${ad}: ${hata}`);
       assert.doesNotMatch(hata, /PIN gönderilmedi|SİLİNMEDİ/, ad);
       for (const id of islem.basari) assert.equal(await o.metin(id), '', `${ad}: ${id}`);
       assert.doesNotMatch(await o.deger(() => document.body.innerText), /silindi|bağlandı|geri yüklendi/i, ad);
@@ -92,11 +90,11 @@ test('an answer without its proof field is no success: the outcome is called unk
   await o.kapat();
 });
 
-// A reset may come after the core read the PIN. (The deletion's time-out: index-backup.test.js.)
+// A reset may come after the core read the PIN. (Unlock and create: index-unlock.test.js; the deletion's
+// time-out: index-backup.test.js.)
 test('a PIN request whose connection is lost: unknown, never "PIN gönderilmedi" or "SİLİNMEDİ"', async () => {
   const durumlar = [
     { ad: 'delete', islem: ISLEMLER[2] },
-    { ad: 'unlock', islem: ISLEMLER[3] },
     { ad: 'bind', islem: ISLEMLER[1] },
   ];
   const o = await tezgah.ac({});
@@ -104,7 +102,7 @@ test('a PIN request whose connection is lost: unknown, never "PIN gönderilmedi"
     await o.yukle({ saglik: d.islem.saglik, durum: d.islem.durum, hazirla: (c) => c.ayarla(d.islem.yol, KOPUK) });
     await d.islem.yap(o);
     await o.sakin();
-    assert.equal(await o.metin(d.islem.hata), BILINMIYOR + PIN_ULASMIS, d.ad);
+    assert.equal(await o.metin(d.islem.hata), BILINMIYOR_PIN, d.ad);
   }
   await o.kapat();
 });

@@ -3,7 +3,7 @@
 // e-mail + SMS way out, and the texts for failed card attempts.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { sayfaTezgahi, ASILI, KOPUK } = require('./harness.js');
+const { sayfaTezgahi, ASILI, KOPUK, BILINMIYOR_PIN } = require('./harness.js');
 
 const tezgah = sayfaTezgahi();
 before(() => tezgah.baslat());
@@ -85,7 +85,8 @@ test('a typed but unsent unlock PIN does not survive to the next lock screen', a
   await o.kapat();
 });
 
-test('a card request that never reached the core says so in the window\'s language', async () => {
+// The page cannot tell a refused connection from one reset after the core read the PIN.
+test('a card request whose connection is lost says, in the window\'s language, that its outcome is unknown', async () => {
   const durumlar = [
     { ad: 'unlock', yol: 'POST /eimza5975/unlock', alan: '#epin', dugme: '#acBtn', hata: 'acErr', saglik: {} },
     { ad: 'create', yol: 'POST /eimza5975/kasa-kur', alan: '#skpin', dugme: '#kurBtn', hata: 'kurErr', saglik: { configured: false } },
@@ -96,7 +97,7 @@ test('a card request that never reached the core says so in the window\'s langua
     await o.page.fill(d.alan, '4321');
     await o.page.click(d.dugme);
     await o.sakin();
-    assert.equal(await o.metin(d.hata), 'Güvenlik çekirdeğine ulaşılamadı; PIN gönderilmedi.', d.ad);
+    assert.equal(await o.metin(d.hata), BILINMIYOR_PIN, d.ad);
   }
   await o.kapat();
 });
@@ -189,7 +190,7 @@ test('create: the certificate choice is required once offered and sent as secili
   assert.equal(kur().length, 1);
 
   await o.page.check('input[value="aabbccddeeff00112233"]');
-  o.cekirdek.ayarla('POST /eimza5975/kasa-kur', { tamam: true });
+  o.cekirdek.ayarla('POST /eimza5975/kasa-kur', { ok: true });
   o.cekirdek.saglik({ configured: true, unlocked: true });
   await o.page.click('#kurBtn');
   await o.sakin();
@@ -210,10 +211,10 @@ test('create: the button reads "Kart okunuyor…" and stays disabled while the c
   assert.equal(await o.metin('kurBtn'), 'Kart okunuyor…');
   assert.equal(await o.etkinMi('kurBtn'), false);
   assert.equal(await o.deger(() => window._kartIslemi), true);
-  // The card endpoint's own time-out: two minutes.
+  // The card endpoint's own time-out: two minutes; the PIN may have reached the card by then.
   await o.page.clock.fastForward(120000);
   await o.sakin();
-  assert.equal(await o.metin('kurErr'), 'Çekirdek yanıt vermiyor (başlatılıyor olabilir)');
+  assert.equal(await o.metin('kurErr'), BILINMIYOR_PIN);
   assert.equal(await o.metin('kurBtn'), 'Kasa oluştur');
   assert.equal(await o.etkinMi('kurBtn'), true);
   assert.equal(await o.deger(() => window._kartIslemi), false);
