@@ -107,6 +107,15 @@ test('a PIN request whose connection is lost: unknown, never "PIN gönderilmedi"
   await o.kapat();
 });
 
+test('a deletion the core calls done while the vault stays open is not called done', async () => {
+  const o = await tezgah.ac({ saglik: { unlocked: true }, hazirla: (c) => c.ayarla('POST /kasa/sil', { ok: true }) });
+  await ISLEMLER[2].yap(o);
+  await o.sakin();
+  assert.deepEqual(await o.ekran(), ['opened']);
+  assert.equal(await o.metin('kasaSilSonuc'), 'Çekirdek kasanın silindiğini bildirdi, ama kasa hâlâ açık görünüyor: silme doğrulanamadı.');
+  await o.kapat();
+});
+
 test('a health answer without its booleans is a failed probe: no set-up screen for an existing vault', async () => {
   const durumlar = [
     { ad: '{}', saglik: {} },

@@ -12,6 +12,7 @@ const GEC_BAGLAMA_MS = 1500;
 const YEDEK_SURUYOR_METNI = 'Yedek alınıyor; bitmesini bekleyin.';
 const GERI_YUKLEME_SURUYOR_METNI = 'Yedek geri yükleniyor; bitmesini bekleyin.';
 const SILME_SURUYOR_METNI = 'Kasa siliniyor; bitmesini bekleyin.';
+const SILME_DOGRULANAMADI_METNI = 'Çekirdek kasanın silindiğini bildirdi, ama kasa hâlâ açık görünüyor: silme doğrulanamadı.';
 const YOLSUZ_YEDEK_METNI = 'Yedek yazılamadı — çekirdek yazılan dosyanın yerini bildirmedi.';
 const BAYT_MB = 1048576;
 const GY_PIN_DESENI = /^[0-9]{4,8}$/;
@@ -316,7 +317,9 @@ async function kasaSil() {
     $('kasaSilYedeksiz').checked = false;
     _yedekAlinanAcilis = -1;
     _isBitir(true);
-    _kanca(refresh);
+    await refresh();
+    // The core said so, but the vault is still here and open: no "silindi" over a vault on screen.
+    if (_ekranda('opened') && _ayniKasa(no)) _sonucYaz(sonuc, [SILME_DOGRULANAMADI_METNI], 'renk-uyari');
   } catch (e) {
     if (e && e.bilinmiyor) {
       // Deleted or not, nobody knows yet: never "SİLİNMEDİ", which would invite a second PIN.
