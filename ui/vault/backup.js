@@ -8,11 +8,12 @@ const TAM_YEDEK_SURE_MS = 1200000; // the core writes every document into the fi
 const SILME_SURE_MS = 120000;
 const GERI_YUKLE_KART_ARALIGI_MS = 800;
 const GEC_BAGLAMA_MS = 1500;
-// A written backup is known only by its path: anything else is no backup.
+// What runs, told to whoever must wait for it (lock, update check, switch, another work).
 const YEDEK_SURUYOR_METNI = 'Yedek alınıyor; bitmesini bekleyin.';
 const GERI_YUKLEME_SURUYOR_METNI = 'Yedek geri yükleniyor; bitmesini bekleyin.';
 const SILME_SURUYOR_METNI = 'Kasa siliniyor; bitmesini bekleyin.';
 const SILME_DOGRULANAMADI_METNI = 'Çekirdek kasanın silindiğini bildirdi, ama kasa hâlâ açık görünüyor: silme doğrulanamadı.';
+// A written backup is known only by its path: anything else is no backup.
 const YOLSUZ_YEDEK_METNI = 'Yedek yazılamadı — çekirdek yazılan dosyanın yerini bildirmedi.';
 const BAYT_MB = 1048576;
 const GY_PIN_DESENI = /^[0-9]{4,8}$/;
@@ -122,7 +123,6 @@ async function tamYedekAl() {
     kasaSilKuraliDenetle();
   }
 }
-
 
 /* ----- Restore ----- */
 
