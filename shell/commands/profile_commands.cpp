@@ -33,8 +33,14 @@ void profil_komutlarini_ekle(CommandTable& t) {
            auto ad = kartin_profili(a["parmakizi"].get<std::string>());
            return ad ? Json(*ad) : Json(nullptr);
          }});
+  // `profil` (optional): the vault the page shows, which a switch may have made another than this shell's.
   t.add({"profil_kart_kaydet", {"parmakizi"}, Served::MainThread, [](AppHandle&, const Json& a) -> Result<Json> {
-           return null_or_error(profil_kart_kaydet(a["parmakizi"].get<std::string>()));
+           std::string profil;
+           if (auto it = a.find("profil"); it != a.end() && !it->is_null()) {
+             if (!it->is_string()) return err(gecersiz_arguman("profil_kart_kaydet", "profil"));
+             profil = it->get<std::string>();
+           }
+           return null_or_error(profil_kart_kaydet(a["parmakizi"].get<std::string>(), profil));
          }});
 }
 

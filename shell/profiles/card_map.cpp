@@ -36,11 +36,12 @@ std::optional<std::string> kartin_profili(const std::string& parmakizi) {
   return it->get<std::string>();
 }
 
-Status profil_kart_kaydet(const std::string& parmakizi) {
+Status profil_kart_kaydet(const std::string& parmakizi, const std::string& profil) {
   const std::string anahtar = parmakizi_anahtari(parmakizi);
   if (anahtar.empty()) return err("parmak izi boş");
+  const std::string ad = bosluk_kirp(profil);
   nlohmann::json map = kart_haritasi();
-  map[anahtar] = profil_adi();
+  map[anahtar] = ad.empty() ? profil_adi() : ad;
   return write_map(map);
 }
 

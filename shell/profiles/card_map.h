@@ -16,8 +16,9 @@ nlohmann::json kart_haritasi();
 // Trimmed and upper-cased by the Unicode default mapping (not the Turkish one: i becomes I).
 std::string parmakizi_anahtari(const std::string& parmakizi);
 std::optional<std::string> kartin_profili(const std::string& parmakizi);
-// Records the card for this shell's profile.
-Status profil_kart_kaydet(const std::string& parmakizi);
+// Records the card for the profile `profil` (trimmed), or for this shell's profile when it is blank: since the
+// page switches vaults inside one shell, the vault it shows is not always the one the shell started with.
+Status profil_kart_kaydet(const std::string& parmakizi, const std::string& profil = {});
 // Drops every card of the profile `ad`.
 Status kart_haritasindan_profili_sil(const std::string& ad);
 

@@ -63,7 +63,9 @@ test('export, Safari approval, deletion and restore on the real page', { skip: S
   assert.match(sonuc, /^Yedek yazıldı: .*\/Desktop\/Lunvar-kasa-.*\.mrvkasa \(46 MB, 128 belge\) — e-imzanıza bağlı/);
   assert.equal(await sayfa(shell, "return document.getElementById('tamYedekPin').value"), '');
   const [yedek] = (await core('/_sim/kayit?yontem=POST&yol=/kasa/tam-yedek')).istekler;
-  assert.deepEqual(yedek.json, { pin: '123456' });
+  // Every PIN request names the vault it was meant for: the one the core serves.
+  const profil = (await core('/health')).profil;
+  assert.deepEqual(yedek.json, { pin: '123456', profil });
   assert.equal(yedek.basliklar.origin, 'lunvar://localhost');
   assert.equal(yedek.durum, 200, 'the pair token went along');
   await resim(shell, 'vault-yedek-export.png');
@@ -92,7 +94,7 @@ test('export, Safari approval, deletion and restore on the real page', { skip: S
   await sayfa(shell, "document.getElementById('kasaSilBtn').click()");
   await bekle(shell, "return goster._son === 'setup'", 'the set-up screen after the deletion');
   const [silme] = (await core('/_sim/kayit?yontem=POST&yol=/kasa/sil')).istekler;
-  assert.deepEqual(silme.json, { onay_metni: 'SİL', yedek_karari: 'alindi', pin: '1234' });
+  assert.deepEqual(silme.json, { onay_metni: 'SİL', yedek_karari: 'alindi', pin: '1234', profil });
 
   // The restore form on the set-up screen: a password with Turkish letters, the file as the body.
   await bekle(shell, "return document.getElementById('geriYukleKart').style.display === 'block'", 'the restore card');
@@ -111,6 +113,7 @@ test('export, Safari approval, deletion and restore on the real page', { skip: S
   assert.equal(Buffer.from(yukleme.basliklar['x-mrv-sifre-b64'], 'base64').toString('utf8'), PAROLA);
   assert.equal(yukleme.govde_boyut, 4096);
   assert.equal(yukleme.sorgu.yeniden, '');
+  assert.equal(yukleme.sorgu.profil, profil);
   await bekle(shell, "return goster._son === 'unlock'", 'the restored vault, locked');
 });
 

@@ -9,6 +9,10 @@ const { launchBrowser } = require('../browser/chromium.js');
 const { policyFor, UI_DIR } = require('../browser/csp.js');
 
 const CEKIRDEK_TABANI = 'http://127.0.0.1:8791';
+// The page's words for a request whose outcome nobody knows (a lost answer, a time-out, an answer without
+// its proof), and what it adds when that request carried the card PIN.
+const SONUC_BILINMIYOR = 'İşlemin sonucu bilinmiyor: çekirdekten sonucu gösteren bir yanıt gelmedi; kasanın durumu yeniden okunuyor.';
+const BILINMIYOR_PIN = SONUC_BILINMIYOR + ' PIN karta ulaşmış olabilir: tekrar denemeden önce durumun yenilenmesini bekleyin.';
 const BASLANGIC_ZAMANI = new Date('2024-04-01T09:00:00Z');
 const ASILI = Symbol('asili'); // the core never answers this request
 const KOPUK = Symbol('kopuk'); // the connection is refused
@@ -343,4 +347,4 @@ function sayfaTezgahi() {
   };
 }
 
-module.exports = { sayfaTezgahi, SahteCekirdek, ASILI, KOPUK, bekletilen, CEKIRDEK_TABANI, BASLANGIC_ZAMANI };
+module.exports = { sayfaTezgahi, SahteCekirdek, ASILI, KOPUK, bekletilen, CEKIRDEK_TABANI, BASLANGIC_ZAMANI, SONUC_BILINMIYOR, BILINMIYOR_PIN };

@@ -112,7 +112,7 @@ test('keyboard only: set up, unlock, back up and delete with Tab, Shift+Tab and 
   await sekmeyle(o, '#skpin');
   await o.page.keyboard.type('482915');
   await enter(o);
-  assert.deepEqual(o.cekirdek.istekleri('POST', '/eimza5975/kasa-kur').map((i) => i.govde), [{ pin: '482915' }]);
+  assert.deepEqual(o.cekirdek.istekleri('POST', '/eimza5975/kasa-kur').map((i) => i.govde), [{ pin: '482915', profil: 'varsayilan' }]);
   await o.cevrim();
   assert.deepEqual(await o.ekran(), ['unlock']);
 
@@ -120,7 +120,7 @@ test('keyboard only: set up, unlock, back up and delete with Tab, Shift+Tab and 
   await sekmeyle(o, '#epin');
   await o.page.keyboard.type('482915');
   await enter(o);
-  assert.deepEqual(o.cekirdek.istekleri('POST', '/eimza5975/unlock').map((i) => i.govde), [{ pin: '482915' }]);
+  assert.deepEqual(o.cekirdek.istekleri('POST', '/eimza5975/unlock').map((i) => i.govde), [{ pin: '482915', profil: 'varsayilan' }]);
   assert.deepEqual(await o.ekran(), ['opened']);
 
   // Back up: the "Yedek" tab, the export section, the PIN, Enter.
@@ -143,7 +143,7 @@ test('keyboard only: set up, unlock, back up and delete with Tab, Shift+Tab and 
   await o.page.keyboard.type('SİL');
   await sekmeyle(o, '#kasaSilBtn');
   await enter(o);
-  assert.deepEqual(o.cekirdek.istekleri('POST', '/kasa/sil').map((i) => i.govde), [{ onay_metni: 'SİL', yedek_karari: 'alindi', pin: '482915' }]);
+  assert.deepEqual(o.cekirdek.istekleri('POST', '/kasa/sil').map((i) => i.govde), [{ onay_metni: 'SİL', yedek_karari: 'alindi', pin: '482915', profil: 'varsayilan' }]);
   assert.deepEqual(await o.ekran(), ['setup']);
   // The focus did not stay on a hidden button: it is on the set-up screen again.
   assert.equal(await o.deger(() => document.activeElement.id), 'skpin');

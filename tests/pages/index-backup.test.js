@@ -3,7 +3,7 @@
 // visibility, every bad input of the restore form, the upload with its headers, and the guarded deletion.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { sayfaTezgahi, ASILI, KOPUK } = require('./harness.js');
+const { sayfaTezgahi, ASILI, KOPUK, BILINMIYOR_PIN } = require('./harness.js');
 
 const tezgah = sayfaTezgahi();
 before(() => tezgah.baslat());
@@ -78,7 +78,7 @@ test('export: each answer draws its own result line, the PIN is sent once and th
     assert.equal(await o.deger(() => document.querySelector('#tamYedekSonuc img')), null, d.ad);
     const istekler = o.cekirdek.istekleri('POST', '/kasa/tam-yedek');
     assert.equal(istekler.length, 1, d.ad);
-    assert.deepEqual(istekler[0].govde, { pin: PIN }, d.ad);
+    assert.deepEqual(istekler[0].govde, { pin: PIN, profil: 'varsayilan' }, d.ad);
     assert.equal(istekler[0].basliklar['x-mrv-pair'], 'esle-1', d.ad);
     assert.equal(await o.deger(() => document.getElementById('tamYedekPin').value), '', d.ad);
     assert.equal(await o.etkinMi('tamYedekBtn'), true, d.ad);
@@ -95,7 +95,7 @@ test('export: while it runs the button is disabled and says so; an empty PIN is 
   await o.sakin();
   assert.equal(await o.metin('tamYedekSonuc'), 'Yedek hazırlanıyor… (belge sayısına göre sürebilir)');
   assert.equal(await o.etkinMi('tamYedekBtn'), false);
-  assert.deepEqual(o.cekirdek.istekleri('POST', '/kasa/tam-yedek')[0].govde, { pin: '' });
+  assert.deepEqual(o.cekirdek.istekleri('POST', '/kasa/tam-yedek')[0].govde, { pin: '', profil: 'varsayilan' });
   await o.kapat();
 });
 
@@ -103,8 +103,8 @@ test('export: a 409, a time-out and a lost connection leave the form usable with
   const durumlar = [
     { ad: '409', cevap: { durum: 409, govde: { detail: 'Kasa kilitli; yedek için önce kasayı açın.' } }, metin: 'Hata: Kasa kilitli; yedek için önce kasayı açın.' },
     { ad: '500 without detail', cevap: { durum: 500, govde: 'Internal Server Error' }, metin: 'Hata: HTTP 500' },
-    { ad: 'time-out after 20 minutes', cevap: ASILI, bekle: 1200000, metin: 'Hata: Çekirdek yanıt vermiyor (başlatılıyor olabilir)' },
-    { ad: 'connection refused', cevap: KOPUK, metin: 'Hata: Güvenlik çekirdeğine ulaşılamadı; PIN gönderilmedi.' },
+    { ad: 'time-out after 20 minutes', cevap: ASILI, bekle: 1200000, metin: 'Hata: ' + BILINMIYOR_PIN },
+    { ad: 'connection lost', cevap: KOPUK, metin: 'Hata: ' + BILINMIYOR_PIN },
   ];
   const o = await tezgah.ac({ saglik: ACIK });
   for (const d of durumlar) {
@@ -263,7 +263,7 @@ test('restore: the upload carries the file as its body and the secret in its hea
     const istekler = o.cekirdek.istekleri('POST', '/kasa/tam-geri-yukle');
     assert.equal(istekler.length, 1, d.ad);
     const i = istekler[0];
-    assert.equal(i.sorgu, '?yeniden=', d.ad);
+    assert.equal(i.sorgu, '?yeniden=&profil=varsayilan', d.ad);
     assert.equal(i.basliklar['content-type'], 'application/octet-stream', d.ad);
     assert.equal(i.basliklar['x-mrv-pair'], 'esle-1', d.ad);
     for (const [ad, deger] of Object.entries(d.basliklar)) assert.equal(i.basliklar[ad], deger, `${d.ad}: ${ad}`);
@@ -298,7 +298,7 @@ test('restore: with a vault here it asks first; cancelling sends nothing, agreei
   await o.sakin();
   const istekler = o.cekirdek.istekleri('POST', '/kasa/tam-geri-yukle');
   assert.equal(istekler.length, 1);
-  assert.equal(istekler[0].sorgu, '?yeniden=1');
+  assert.equal(istekler[0].sorgu, '?yeniden=1&profil=varsayilan');
   assert.equal(await o.metin('gySonuc'), 'Tamam (1 belge, sürüm 2)');
   await o.kapat();
 });
@@ -313,7 +313,7 @@ test('restore: a failing health read before the upload is ignored', async () => 
   await o.sakin();
   const istekler = o.cekirdek.istekleri('POST', '/kasa/tam-geri-yukle');
   assert.equal(istekler.length, 1);
-  assert.equal(istekler[0].sorgu, '?yeniden=');
+  assert.equal(istekler[0].sorgu, '?yeniden=&profil=varsayilan');
   assert.equal(await o.metin('gySonuc'), 'Tamam (0 belge, sürüm 1)');
   await o.kapat();
 });
@@ -326,7 +326,7 @@ test('restore: error answers and transport failures show in the error line and e
     { ad: '500 with detail.message', cevap: { durum: 500, govde: { detail: { message: 'internal' } } }, hata: 'internal' },
     { ad: '500 not JSON', cevap: { durum: 500, govde: '<html>Internal Server Error</html>' }, hata: 'HTTP 500' },
     { ad: '403 with detail', cevap: { durum: 403, govde: { detail: 'PIN hatalı.' } }, hata: 'PIN hatalı.' },
-    { ad: 'transport failure', cevap: KOPUK, hata: 'Güvenlik çekirdeğine ulaşılamadı; PIN gönderilmedi.' },
+    { ad: 'connection lost', cevap: KOPUK, hata: BILINMIYOR_PIN },
   ];
   const o = await tezgah.ac({ saglik: { configured: false } });
   for (const d of durumlar) {
@@ -347,19 +347,7 @@ test('restore: error answers and transport failures show in the error line and e
   await o.kapat();
 });
 
-test('restore: a success answer that is not JSON still reads calmly', async () => {
-  const o = await tezgah.ac({ saglik: { configured: false }, hazirla: (c) => c.ayarla('POST /kasa/tam-geri-yukle', { durum: 200, govde: 'OK' }) });
-  await geriYukleFormu(o);
-  await dosyaSec(o);
-  await o.page.fill('#gySifre', '1234');
-  await o.page.click('#gyBtn');
-  await o.sakin();
-  assert.equal(await o.metin('gyErr'), '');
-  assert.equal(await o.metin('gySonuc'), 'Yedek geri yüklendi. (? belge, sürüm ?)');
-  await o.kapat();
-});
-
-test('restore: while the upload runs the result says so, the button waits, a second press sends nothing, and after two minutes it gives up', async () => {
+test('restore: while the upload runs the result says so, the button waits, a second press sends nothing, and after twenty minutes the outcome is unknown', async () => {
   const o = await tezgah.ac({ saglik: { configured: false }, hazirla: (c) => c.ayarla('POST /kasa/tam-geri-yukle', ASILI) });
   await geriYukleFormu(o);
   await dosyaSec(o);
@@ -370,13 +358,16 @@ test('restore: while the upload runs the result says so, the button waits, a sec
   assert.equal(await o.etkinMi('gyBtn'), false);
   await o.deger(() => geriYukle());
   assert.equal(o.cekirdek.istekleri('POST', '/kasa/tam-geri-yukle').length, 1);
-  // A core that took the file and never answers: the card-request time-out ends the wait.
-  await o.ilerle(120000 - 1);
+  // A core that took the file and never answers: as long as an export may take, then the outcome is unknown
+  // (the vault may have been replaced already) and the state is read again.
+  await o.ilerle(120000);
+  assert.equal(await o.metin('gySonuc'), 'Yedek doğrulanıyor ve açılıyor…', 'two minutes are not enough for a large backup');
+  await o.ilerle(1200000 - 120000 - 1);
   assert.equal(await o.metin('gySonuc'), 'Yedek doğrulanıyor ve açılıyor…');
   assert.equal(await o.deger(() => window._kartIslemi), true, 'a PIN restore is a card operation');
   await o.ilerle(1);
   assert.equal(await o.metin('gySonuc'), '');
-  assert.equal(await o.metin('gyErr'), 'Çekirdek yanıt vermiyor (başlatılıyor olabilir)');
+  assert.equal(await o.metin('gyErr'), BILINMIYOR_PIN);
   assert.equal(await o.etkinMi('gyBtn'), true);
   assert.equal(await o.deger(() => window._kartIslemi), false);
   await o.kapat();
@@ -448,11 +439,14 @@ test('deletion: the button is enabled only by the word, a backup decision and th
   await o.kapat();
 });
 
-test('deletion: any export that wrote the file counts as the backup decision, an export error does not', async () => {
+// A file that the page itself says "kartınızla açılmaz" is no backup of a card-bound vault.
+test('deletion: only an export the card opens (or of a vault that needs no card) counts as the backup decision', async () => {
   const durumlar = [
     { ad: 'bound', cevap: { yol: '/d/y.mrvkasa', boyut: 1, belge: 1, eimza_bagli: true }, alindi: true },
-    { ad: 'written, binding missing', cevap: { yol: '/d/y.mrvkasa', boyut: 1, belge: 1, eimza_gerekli: true }, alindi: true },
-    { ad: 'written, binding failed', cevap: { yol: '/d/y.mrvkasa', boyut: 1, belge: 1, eimza_neden: 'Kart yok.' }, alindi: true },
+    { ad: 'the vault needs no card binding', cevap: { yol: '/d/y.mrvkasa', boyut: 1, belge: 1, eimza_bagli: false, eimza_gerekli: false }, alindi: true },
+    { ad: 'written, binding missing', cevap: { yol: '/d/y.mrvkasa', boyut: 1, belge: 1, eimza_gerekli: true }, alindi: false },
+    { ad: 'written, binding failed', cevap: { yol: '/d/y.mrvkasa', boyut: 1, belge: 1, eimza_neden: 'Kart yok.' }, alindi: false },
+    { ad: 'written, nothing said about the binding', cevap: { yol: '/d/y.mrvkasa', boyut: 1, belge: 1 }, alindi: false },
     { ad: 'error', cevap: { durum: 409, govde: { detail: 'Kasa kilitli.' } }, alindi: false },
   ];
   const o = await tezgah.ac({ saglik: ACIK });
@@ -470,7 +464,7 @@ test('deletion: any export that wrote the file counts as the backup decision, an
     if (d.alindi) {
       await o.page.click('#kasaSilBtn');
       await o.sakin();
-      assert.deepEqual(o.cekirdek.istekleri('POST', '/kasa/sil')[0].govde, { onay_metni: 'SİL', yedek_karari: 'alindi', pin: '1234' }, d.ad);
+      assert.deepEqual(o.cekirdek.istekleri('POST', '/kasa/sil')[0].govde, { onay_metni: 'SİL', yedek_karari: 'alindi', pin: '1234', profil: 'varsayilan' }, d.ad);
     }
   }
   await o.kapat();
@@ -485,7 +479,7 @@ test('deletion: success clears the word and the PIN and the set-up screen follow
   await o.sakin();
   const istekler = o.cekirdek.istekleri('POST', '/kasa/sil');
   assert.equal(istekler.length, 1);
-  assert.deepEqual(istekler[0].govde, { onay_metni: 'SIL', yedek_karari: 'yedeksiz', pin: '1234' });
+  assert.deepEqual(istekler[0].govde, { onay_metni: 'SIL', yedek_karari: 'yedeksiz', pin: '1234', profil: 'varsayilan' });
   assert.equal(istekler[0].basliklar['x-mrv-pair'], 'esle-1');
   assert.equal(await o.metin('kasaSilSonuc'), 'Lunvar silindi. Yeni hesabınızla kurulum yapabilirsiniz.');
   assert.equal(await o.deger(() => document.getElementById('kasaSilSonuc').className), 'sonuc renk-ok');
@@ -496,11 +490,13 @@ test('deletion: success clears the word and the PIN and the set-up screen follow
   await o.kapat();
 });
 
-test('deletion: a refusal keeps the word and the decision, clears the PIN and says the vault was not deleted', async () => {
+test('deletion: a refusal or a time-out keeps the word and the decision and clears the PIN; only a refusal says "SİLİNMEDİ"', async () => {
+  const RISK = 'sonuc renk-risk';
   const durumlar = [
-    { ad: '403', cevap: { durum: 403, govde: { detail: 'Silme için yalnız e-imza kartı PIN\'i kanıt olarak kabul edilir.' } }, metin: "Kasa SİLİNMEDİ: Silme için yalnız e-imza kartı PIN'i kanıt olarak kabul edilir." },
-    { ad: '403 with detail object', cevap: { durum: 403, govde: { detail: { kod: 'PIN_HATALI', mesaj: 'PIN hatalı.' } } }, metin: 'Kasa SİLİNMEDİ: PIN hatalı.' },
-    { ad: 'time-out', cevap: ASILI, bekle: 120000, metin: 'Kasa SİLİNMEDİ: Çekirdek yanıt vermiyor (başlatılıyor olabilir)' },
+    { ad: '403', cevap: { durum: 403, govde: { detail: 'Silme için yalnız e-imza kartı PIN\'i kanıt olarak kabul edilir.' } }, metin: "Kasa SİLİNMEDİ: Silme için yalnız e-imza kartı PIN'i kanıt olarak kabul edilir.", sinif: RISK },
+    { ad: '403 with detail object', cevap: { durum: 403, govde: { detail: { kod: 'PIN_HATALI', mesaj: 'PIN hatalı.' } } }, metin: 'Kasa SİLİNMEDİ: PIN hatalı.', sinif: RISK },
+    // Deleted or not, nobody knows: "SİLİNMEDİ" would invite a second PIN.
+    { ad: 'time-out', cevap: ASILI, bekle: 120000, metin: BILINMIYOR_PIN, sinif: 'sonuc renk-uyari' },
   ];
   const o = await tezgah.ac({ saglik: ACIK });
   for (const d of durumlar) {
@@ -518,7 +514,7 @@ test('deletion: a refusal keeps the word and the decision, clears the PIN and sa
       await o.cekirdek.asililariBirak();
       assert.equal(await o.metin('kasaSilSonuc'), d.metin, d.ad);
     }
-    assert.equal(await o.deger(() => document.getElementById('kasaSilSonuc').className), 'sonuc renk-risk', d.ad);
+    assert.equal(await o.deger(() => document.getElementById('kasaSilSonuc').className), d.sinif, d.ad);
     assert.equal(await o.deger(() => document.getElementById('kasaSilYazi').value), 'SİL', d.ad);
     assert.equal(await o.deger(() => document.getElementById('kasaSilYedeksiz').checked), true, d.ad);
     assert.equal(await o.deger(() => document.getElementById('kasaSilKanit').value), '', `${d.ad}: the PIN never lingers`);

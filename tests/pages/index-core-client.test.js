@@ -3,7 +3,7 @@
 // time-outs and the shape of its errors.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { sayfaTezgahi, ASILI, KOPUK } = require('./harness.js');
+const { sayfaTezgahi, ASILI, KOPUK, BILINMIYOR_PIN } = require('./harness.js');
 
 const tezgah = sayfaTezgahi();
 before(() => tezgah.baslat());
@@ -84,18 +84,19 @@ function jBaslat(o, yol, secenek) {
   }, [yol, secenek]);
 }
 
+// A PIN-carrying request that times out may have reached the card: its outcome is unknown.
 test('time-outs: 4 s for a GET, 30 s for a POST, 120 s for a card endpoint, or the caller\'s own', async () => {
   const durumlar = [
     { yol: '/kasa/profiller', secenek: {}, sure: 4000 },
     { yol: '/lock', secenek: { method: 'POST', body: '{}' }, sure: 30000 },
-    { yol: '/eimza5975/unlock', secenek: { method: 'POST', body: '{}' }, sure: 120000 },
-    { yol: '/eimza5975/kasa-kur', secenek: { method: 'POST', body: '{}' }, sure: 120000 },
-    { yol: '/eimza5975/kasa-bagla', secenek: { method: 'POST', body: '{}' }, sure: 120000 },
-    { yol: '/eimza5975/giris-imza', secenek: { method: 'POST', body: '{}' }, sure: 120000 },
-    { yol: '/eimza5975/escrow-kurtar', secenek: { method: 'POST', body: '{}' }, sure: 120000 },
+    { yol: '/eimza5975/unlock', secenek: { method: 'POST', body: '{}' }, sure: 120000, hata: BILINMIYOR_PIN },
+    { yol: '/eimza5975/kasa-kur', secenek: { method: 'POST', body: '{}' }, sure: 120000, hata: BILINMIYOR_PIN },
+    { yol: '/eimza5975/kasa-bagla', secenek: { method: 'POST', body: '{}' }, sure: 120000, hata: BILINMIYOR_PIN },
+    { yol: '/eimza5975/giris-imza', secenek: { method: 'POST', body: '{}' }, sure: 120000, hata: BILINMIYOR_PIN },
+    { yol: '/eimza5975/escrow-kurtar', secenek: { method: 'POST', body: '{}' }, sure: 120000, hata: BILINMIYOR_PIN },
     { yol: '/eimza5975/durum', secenek: {}, sure: 4000 },
     { yol: '/kasa/profiller', secenek: { timeoutMs: 20000 }, sure: 20000 },
-    { yol: '/kasa/tam-yedek', secenek: { method: 'POST', body: '{}', timeoutMs: 1200000 }, sure: 1200000 },
+    { yol: '/kasa/tam-yedek', secenek: { method: 'POST', body: '{}', timeoutMs: 1200000 }, sure: 1200000, hata: BILINMIYOR_PIN },
   ];
   const o = await tezgah.ac({ saglik: { configured: false } });
   for (const d of durumlar) {
@@ -107,7 +108,7 @@ test('time-outs: 4 s for a GET, 30 s for a POST, 120 s for a card endpoint, or t
     assert.equal(await o.deger(() => window.__sonuc), null, `${d.yol} still waits at ${d.sure - 1} ms`);
     await o.page.clock.fastForward(1);
     await o.sakin();
-    assert.deepEqual(await o.deger(() => window.__sonuc && window.__sonuc.hata), ZAMAN_ASIMI, d.yol);
+    assert.deepEqual(await o.deger(() => window.__sonuc && window.__sonuc.hata), d.hata || ZAMAN_ASIMI, d.yol);
   }
   await o.kapat();
 });
@@ -165,12 +166,13 @@ test('a successful answer is its parsed body; an empty or unparsable body is an 
   await o.kapat();
 });
 
-test('a refused connection says the core could not be reached, and for a PIN-carrying request that the PIN was not sent', async () => {
+// The page cannot tell a refused connection from one reset after the core read the PIN.
+test('a lost connection says the core could not be reached, and for a PIN-carrying request that its outcome is unknown', async () => {
   const durumlar = [
     { yol: '/kapali', hata: 'Güvenlik çekirdeğine ulaşılamadı.' },
-    { yol: '/eimza5975/unlock', hata: 'Güvenlik çekirdeğine ulaşılamadı; PIN gönderilmedi.' },
-    { yol: '/kasa/tam-yedek', hata: 'Güvenlik çekirdeğine ulaşılamadı; PIN gönderilmedi.' },
-    { yol: '/kasa/sil', hata: 'Güvenlik çekirdeğine ulaşılamadı; PIN gönderilmedi.' },
+    { yol: '/eimza5975/unlock', hata: BILINMIYOR_PIN },
+    { yol: '/kasa/tam-yedek', hata: BILINMIYOR_PIN },
+    { yol: '/kasa/sil', hata: BILINMIYOR_PIN },
     { yol: '/kasa/silinenler', hata: 'Güvenlik çekirdeğine ulaşılamadı.' },
   ];
   const o = await tezgah.ac({ saglik: { configured: false } });

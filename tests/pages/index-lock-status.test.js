@@ -30,8 +30,8 @@ const YENILENMIS_DOGRUDAN = 'Kartınızın sertifikası yenilenmiş: takılı ka
 const YENILENMIS_ADALET = 'Kartınızın sertifikası yenilenmiş: takılı kart Ayşe Yılmaz adına, ama bu kasaya bağlı sertifikadan farklı. Yenilenen e-imzanızı bu kasaya bir kez bağlamanız gerekiyor — “E-posta + SMS doğrulamasını başlat” düğmesi bunu yapar (kasanız ve verileriniz olduğu gibi kalır). Eski kartınız hâlâ duruyorsa onu takıp açabilirsiniz.';
 
 // Expected outcome: bilgi (info line), acik (PIN field and button enabled), temiz (a typed PIN is
-// cleared), ikinci (second-lawyer box arguments), zorla (try-anyway link), hizli (fast poll running),
-// eposta (the e-mail + SMS block shown).
+// cleared), ikinci (the second-lawyer box shown: its holder and its card's serial), zorla (the try-anyway
+// link shown), hizli (fast poll running), eposta (the e-mail + SMS block shown).
 const VARSAYILAN = { acik: false, temiz: false, ikinci: null, zorla: false, hizli: false, eposta: false };
 
 const DURUMLAR = [
@@ -52,7 +52,7 @@ const DURUMLAR = [
     bilgi: 'Takılı kart (Mehmet Kaya) algılandı, ancak e-imza sertifikasının süresi 15.01.2024 tarihinde dolmuş. Süresi dolmuş sertifikayla yeni kasa kurulamaz. Sertifikanızı e-imza hizmet sağlayıcınızdan yenileyin; yenilenmiş kartınızı taktığınızda kasa kurulumu buradan açılır.',
     temiz: true },
   { ad: 'renewed certificate of the bound holder, direct mode', durum: DIREKT,
-    kk: yabanciKasasi({ sahip: 'CN=AYŞE YILMAZ,SERIALNUMBER=99', cert_serial: '0FFF', gecerlilik_sonu: '2027-01-01T00:00:00Z' }),
+    kk: yabanciKasasi({ sahip: 'CN=AYŞE YILMAZ,SERIALNUMBER=12345678901', cert_serial: '0FFF', gecerlilik_sonu: '2027-01-01T00:00:00Z' }),
     bilgi: YENILENMIS_DOGRUDAN, temiz: true },
 
   // Strict v2 vault without a direct path.
@@ -134,7 +134,7 @@ const DURUMLAR = [
     bilgi: 'Takılı kart size ait değil (Mehmet Kaya). Kendi kartınızı takın.', zorla: true, ikinci: ['Mehmet Kaya', '77'] },
   { ad: 'Adalet, a nameless card that is not this vault\'s', durum: { ...ADALET, kart: 'k', bagli_kart_takili: false, kart_ozet_var: true, kartlar: [{ sertifika_id: 'm' }] },
     bilgi: 'Kasanıza bağlı kart takılı değil.', zorla: true },
-  { ad: 'Adalet, renewed certificate of the bound holder', durum: { ...ADALET, kart: 'k', bagli_kart_takili: false, kart_ozet_var: true, kartlar: [{ sertifika_id: 'y', sahip: 'CN=Ayse YILMAZ', cert_serial: '78' }] },
+  { ad: 'Adalet, renewed certificate of the bound holder', durum: { ...ADALET, kart: 'k', bagli_kart_takili: false, kart_ozet_var: true, kartlar: [{ sertifika_id: 'y', sahip: 'CN=Ayse YILMAZ,SERIALNUMBER=12345678901', cert_serial: '78' }] },
     bilgi: YENILENMIS_ADALET, zorla: true },
   { ad: 'Adalet, expired certificate refused', durum: { ...ADALET, kart: 'k', adalet_sure_reddi: true, kartlar: KENDI_KARTLAR, sertifika_id: 's1' },
     bilgi: ADALET_SURE_REDDI, temiz: true, hizli: true },
@@ -150,10 +150,6 @@ test('the lock-screen evaluation: every branch, its text and whether the PIN can
     const b = { ...VARSAYILAN, ...d };
     await o.yukle({ durum: d.durum });
     const sonuc = await o.page.evaluate(async (kk) => {
-      window.__ikinci = [];
-      window.__zorla = 0;
-      window._ikinciAvukatGoster = (...a) => { window.__ikinci.push(a); };
-      window._zorlaGoster = () => { window.__zorla++; };
       window._sonKartKasasi = kk;
       // Only what this evaluation records counts (the one at load saw no card-to-vault answer).
       window.__kopruCagrilari.length = 0;
@@ -168,8 +164,14 @@ test('the lock-screen evaluation: every branch, its text and whether the PIN can
         bilgi: document.getElementById('acBilgi').textContent,
         acik: !pin.disabled && !document.getElementById('acBtn').disabled,
         temiz: pin.value === '',
-        ikinci: window.__ikinci.length ? window.__ikinci[window.__ikinci.length - 1] : null,
-        zorla: window.__zorla > 0,
+        ikinci: (() => {
+          const kutu = document.getElementById('ikinciKutu');
+          return kutu ? [kutu.querySelector('button').textContent, kutu.getAttribute('data-seri')] : null;
+        })(),
+        zorla: (() => {
+          const kutu = document.getElementById('zorlaKutu');
+          return kutu ? kutu.textContent : null;
+        })(),
         hizli: window._adaletKapatBekle > 0,
         eposta: document.getElementById('epostaBlok').style.display === 'block',
         sifre: document.getElementById('sifreBlok').style.display === 'block',
@@ -181,8 +183,8 @@ test('the lock-screen evaluation: every branch, its text and whether the PIN can
       bilgi: b.bilgi,
       acik: b.acik,
       temiz: b.temiz,
-      ikinci: b.ikinci,
-      zorla: b.zorla,
+      ikinci: b.ikinci && [b.ikinci[0] + ' kasasına geç (bu bilgisayarda ayrı kasa)', b.ikinci[1]],
+      zorla: b.zorla ? 'Bu kart benim — yine de dene' : null,
       hizli: b.hizli,
       eposta: b.eposta,
       sifre: !!d.sifre,
@@ -428,10 +430,10 @@ test('the own card is recorded with the shell once per card, not on every cycle'
   const kendi = { ...ADALET, kart: 'k', sahip: 'CN=Ayşe Yılmaz', sertifika_id: 's1', kartlar: KENDI_KARTLAR };
   const o = await tezgah.ac({ durum: kendi });
   await o.cevrim(3);
-  assert.deepEqual((await o.kopruCagrilari('profil_kart_kaydet')).map((c) => c.args), [{ parmakizi: '0A1B' }]);
+  assert.deepEqual((await o.kopruCagrilari('profil_kart_kaydet')).map((c) => c.args), [{ parmakizi: '0A1B', profil: 'varsayilan' }]);
   o.cekirdek.durum({ ...kendi, sertifika_id: 's2', kartlar: [{ sertifika_id: 's2', sahip: 'CN=Ayşe Yılmaz', cert_serial: '0C' }] });
   await o.cevrim();
-  assert.deepEqual((await o.kopruCagrilari('profil_kart_kaydet')).map((c) => c.args), [{ parmakizi: '0A1B' }, { parmakizi: '0C' }]);
+  assert.deepEqual((await o.kopruCagrilari('profil_kart_kaydet')).map((c) => c.args), [{ parmakizi: '0A1B', profil: 'varsayilan' }, { parmakizi: '0C', profil: 'varsayilan' }]);
 
   // A failed record is tried again at the next sighting.
   await o.yukle({ durum: kendi, kopru: { profil_kart_kaydet: { hata: 'yazılamadı' } } });

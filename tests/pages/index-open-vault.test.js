@@ -109,7 +109,7 @@ test('409 about another card asks, and "Evet, bu kartı bağla" sends the same P
     assert.deepEqual(await o.deger(() => [document.getElementById('bpin').value, document.getElementById('bpin').disabled]), ['4321', true], 'the PIN waits, untouchable');
     await o.page.click('#baglaOnayEvet');
     await o.sakin();
-    assert.deepEqual(o.cekirdek.istekleri('POST', '/eimza5975/kasa-bagla').map((i) => i.govde), [{ pin: '4321' }, { pin: '4321', onay: true }], d.ad);
+    assert.deepEqual(o.cekirdek.istekleri('POST', '/eimza5975/kasa-bagla').map((i) => i.govde), [{ pin: '4321', profil: 'varsayilan' }, { pin: '4321', profil: 'varsayilan', onay: true }], d.ad);
     assert.equal(await o.metin('baglaSonuc'), "Kasanız e-imzanıza bağlandı. Bundan sonra kartınız ve PIN'inizle açılır.");
     assert.equal((await teklif(o)).blok, false);
     assert.equal(await o.deger(() => document.getElementById('bpin').value), '');
@@ -185,7 +185,7 @@ test('the question about another card and its PIN end with "Daha sonra", the scr
     // Even a press that reached the hidden button sends nothing.
     await o.deger(() => _baglaGonder(true));
     await o.sakin();
-    assert.deepEqual(o.cekirdek.istekleri('POST', '/eimza5975/kasa-bagla').map((i) => i.govde), [{ pin: '4321' }], d.ad);
+    assert.deepEqual(o.cekirdek.istekleri('POST', '/eimza5975/kasa-bagla').map((i) => i.govde), [{ pin: '4321', profil: 'varsayilan' }], d.ad);
   }
   await o.kapat();
 });

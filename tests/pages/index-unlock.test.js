@@ -3,7 +3,7 @@
 // e-mail + SMS way out, and the texts for failed card attempts.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { sayfaTezgahi, ASILI, KOPUK } = require('./harness.js');
+const { sayfaTezgahi, ASILI, KOPUK, BILINMIYOR_PIN } = require('./harness.js');
 
 const tezgah = sayfaTezgahi();
 before(() => tezgah.baslat());
@@ -85,7 +85,8 @@ test('a typed but unsent unlock PIN does not survive to the next lock screen', a
   await o.kapat();
 });
 
-test('a card request that never reached the core says so in the window\'s language', async () => {
+// The page cannot tell a refused connection from one reset after the core read the PIN.
+test('a card request whose connection is lost says, in the window\'s language, that its outcome is unknown', async () => {
   const durumlar = [
     { ad: 'unlock', yol: 'POST /eimza5975/unlock', alan: '#epin', dugme: '#acBtn', hata: 'acErr', saglik: {} },
     { ad: 'create', yol: 'POST /eimza5975/kasa-kur', alan: '#skpin', dugme: '#kurBtn', hata: 'kurErr', saglik: { configured: false } },
@@ -96,7 +97,7 @@ test('a card request that never reached the core says so in the window\'s langua
     await o.page.fill(d.alan, '4321');
     await o.page.click(d.dugme);
     await o.sakin();
-    assert.equal(await o.metin(d.hata), 'Güvenlik çekirdeğine ulaşılamadı; PIN gönderilmedi.', d.ad);
+    assert.equal(await o.metin(d.hata), BILINMIYOR_PIN, d.ad);
   }
   await o.kapat();
 });
@@ -160,7 +161,7 @@ test('create: the certificate choice is required once offered and sent as secili
   await o.page.fill('#skpin', '123456');
   await o.page.click('#kurBtn');
   await o.sakin();
-  assert.deepEqual(kur().map((i) => i.govde), [{ pin: '123456' }]);
+  assert.deepEqual(kur().map((i) => i.govde), [{ pin: '123456', profil: 'varsayilan' }]);
   assert.equal(kur()[0].basliklar['x-mrv-pair'], 'esle-1');
   assert.equal(await o.metin('kurErr'), 'Kartınızda birden çok e-imza sertifikası var; kullanılacak olanı seçin. PIN gönderilmedi.');
   assert.equal(await o.deger(() => document.getElementById('skpin').value), '', 'PIN cleared after the attempt');
@@ -189,11 +190,11 @@ test('create: the certificate choice is required once offered and sent as secili
   assert.equal(kur().length, 1);
 
   await o.page.check('input[value="aabbccddeeff00112233"]');
-  o.cekirdek.ayarla('POST /eimza5975/kasa-kur', { tamam: true });
+  o.cekirdek.ayarla('POST /eimza5975/kasa-kur', { ok: true });
   o.cekirdek.saglik({ configured: true, unlocked: true });
   await o.page.click('#kurBtn');
   await o.sakin();
-  assert.deepEqual(kur()[1].govde, { pin: '123456', secili_cert_sha256: 'aabbccddeeff00112233' });
+  assert.deepEqual(kur()[1].govde, { pin: '123456', profil: 'varsayilan', secili_cert_sha256: 'aabbccddeeff00112233' });
   assert.equal(await o.deger(() => document.getElementById('kurSecim')), null, 'choice box removed after success');
   assert.equal(await o.deger(() => document.getElementById('skpin').value), '');
   assert.deepEqual(await o.ekran(), ['opened'], 'a refresh follows the success');
@@ -210,10 +211,10 @@ test('create: the button reads "Kart okunuyor…" and stays disabled while the c
   assert.equal(await o.metin('kurBtn'), 'Kart okunuyor…');
   assert.equal(await o.etkinMi('kurBtn'), false);
   assert.equal(await o.deger(() => window._kartIslemi), true);
-  // The card endpoint's own time-out: two minutes.
+  // The card endpoint's own time-out: two minutes; the PIN may have reached the card by then.
   await o.page.clock.fastForward(120000);
   await o.sakin();
-  assert.equal(await o.metin('kurErr'), 'Çekirdek yanıt vermiyor (başlatılıyor olabilir)');
+  assert.equal(await o.metin('kurErr'), BILINMIYOR_PIN);
   assert.equal(await o.metin('kurBtn'), 'Kasa oluştur');
   assert.equal(await o.etkinMi('kurBtn'), true);
   assert.equal(await o.deger(() => window._kartIslemi), false);
@@ -239,7 +240,7 @@ test('unlock: the PIN is never sent twice while a request is in flight, and no p
   assert.equal(o.cekirdek.istekleri('POST', '/eimza5975/unlock').length, 1);
   assert.equal(await o.etkinMi('acBtn'), false);
   assert.equal(await o.metin('acBtn'), 'Kart okunuyor…');
-  assert.deepEqual(o.cekirdek.istekleri('POST', '/eimza5975/unlock')[0].govde, { pin: '123456' });
+  assert.deepEqual(o.cekirdek.istekleri('POST', '/eimza5975/unlock')[0].govde, { pin: '123456', profil: 'varsayilan' });
   await o.kapat();
 });
 
@@ -253,7 +254,7 @@ test('unlock: success clears the PIN and the forced card, and refreshes at once'
   await o.page.fill('#epin', '654321');
   await o.page.click('#acBtn');
   await o.sakin();
-  assert.deepEqual(o.cekirdek.istekleri('POST', '/eimza5975/unlock')[0].govde, { pin: '654321', sertifika_id: 'sertifika-9', onay: true });
+  assert.deepEqual(o.cekirdek.istekleri('POST', '/eimza5975/unlock')[0].govde, { pin: '654321', profil: 'varsayilan', sertifika_id: 'sertifika-9', onay: true });
   assert.deepEqual(await o.ekran(), ['opened']);
   assert.equal(await o.deger(() => document.getElementById('epin').value), '');
   assert.equal(await o.deger(() => window._zorlaSecim), '');

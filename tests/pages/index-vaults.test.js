@@ -434,7 +434,7 @@ test('try anyway: confirmed, it holds through later cycles and the unlock sends 
   await o.page.fill('#epin', '1234');
   await o.page.click('#acBtn');
   await o.sakin();
-  assert.deepEqual(o.cekirdek.istekleri('POST', '/eimza5975/unlock').map((i) => i.govde), [{ pin: '1234', sertifika_id: 's9', onay: true }]);
+  assert.deepEqual(o.cekirdek.istekleri('POST', '/eimza5975/unlock').map((i) => i.govde), [{ pin: '1234', profil: 'varsayilan', sertifika_id: 's9', onay: true }]);
   await o.kapat();
 });
 
@@ -460,6 +460,6 @@ test('the own card is recorded in the shell\'s card map once per card and vault'
   const kendi = { bagli: true, servis: true, kart: 'k1', sahip: 'CN=Ayşe Yılmaz', sertifika_id: 's1', kartlar: [{ sertifika_id: 's1', sahip: 'CN=Ayşe Yılmaz', cert_serial: '0A1B' }] };
   const o = await tezgah.ac({ durum: kendi });
   await o.cevrim(3);
-  assert.deepEqual((await o.kopruCagrilari('profil_kart_kaydet')).map((c) => c.args), [{ parmakizi: '0A1B' }]);
+  assert.deepEqual((await o.kopruCagrilari('profil_kart_kaydet')).map((c) => c.args), [{ parmakizi: '0A1B', profil: 'varsayilan' }]);
   await o.kapat();
 });

@@ -8,6 +8,11 @@ const TAM_YEDEK_SURE_MS = 1200000; // the core writes every document into the fi
 const SILME_SURE_MS = 120000;
 const GERI_YUKLE_KART_ARALIGI_MS = 800;
 const GEC_BAGLAMA_MS = 1500;
+// What runs, told to whoever must wait for it (lock, update check, switch, another work).
+const YEDEK_SURUYOR_METNI = 'Yedek alınıyor; bitmesini bekleyin.';
+const GERI_YUKLEME_SURUYOR_METNI = 'Yedek geri yükleniyor; bitmesini bekleyin.';
+const SILME_SURUYOR_METNI = 'Kasa siliniyor; bitmesini bekleyin.';
+const SILME_DOGRULANAMADI_METNI = 'Çekirdek kasanın silindiğini bildirdi, ama kasa hâlâ açık görünüyor: silme doğrulanamadı.';
 // A written backup is known only by its path: anything else is no backup.
 const YOLSUZ_YEDEK_METNI = 'Yedek yazılamadı — çekirdek yazılan dosyanın yerini bildirmedi.';
 const BAYT_MB = 1048576;
@@ -64,6 +69,28 @@ function _yedekSonucu(r) {
   return [parcalar, 'renk-ok'];
 }
 
+/* A backup counts for the deletion rule only when the answer proves that the file opens on a new computer
+   the way this vault does: bound to the card, or the core saying the vault needs no card binding. A file
+   the page itself calls "kartınızla açılmaz" is no backup of a card-bound vault. */
+function _yedekGecerliMi(r) {
+  if (r.eimza_bagli === true) return true;
+  return r.eimza_gerekli === false && !_dizeMi(r.eimza_neden);
+}
+
+/* Long work (export, restore, deletion): one at a time; while it runs, no lock, no update check and no
+   switch. Returns false (and says why) when another work or a card request is in the way. */
+function _isBaslat(ad, kartla, hataYaz) {
+  const engel = window._suranIs || (kartla ? _kartIsiEngeli() : window._gecisSuruyor ? GECIS_SURUYOR_METNI : '');
+  if (engel) { hataYaz(engel); return false; }
+  window._suranIs = ad;
+  if (kartla) window._kartIslemi = true;
+  return true;
+}
+function _isBitir(kartla) {
+  window._suranIs = '';
+  if (kartla) window._kartIslemi = false;
+}
+
 // With a PIN the export is a card operation: one at a time, and no card scan beside it.
 async function tamYedekAl() {
   const btn = $('tamYedekBtn');
@@ -71,28 +98,26 @@ async function tamYedekAl() {
   const sonuc = $('tamYedekSonuc');
   if (!btn || btn.disabled) return;
   const kartla = pin.value !== '';
-  if (kartla && window._kartIslemi) {
-    _sonucYaz(sonuc, ['Hata: ' + KART_ISLEMI_SURUYOR_METNI], 'renk-risk');
-    return;
-  }
+  if (!_isBaslat(YEDEK_SURUYOR_METNI, kartla, function (m) { _sonucYaz(sonuc, ['Hata: ' + m], 'renk-risk'); })) return;
   const acilis = _acilis;
+  const no = _kasaNo;
   btn.disabled = true;
-  if (kartla) window._kartIslemi = true;
   _sonucYaz(sonuc, ['Yedek hazırlanıyor… (belge sayısına göre sürebilir)'], '');
   try {
     const r = await j('/kasa/tam-yedek', {
-      method: 'POST', body: JSON.stringify({ pin: pin.value }), timeoutMs: TAM_YEDEK_SURE_MS, nesne: true,
+      method: 'POST', body: JSON.stringify({ pin: pin.value, profil: window._aktifProfil }), timeoutMs: TAM_YEDEK_SURE_MS, nesne: true,
     });
     if (!_dizeMi(r.yol)) throw new Error(YOLSUZ_YEDEK_METNI);
-    // The file exists (the two warnings included: only the card binding is missing): a backup of the
-    // opening that asked for it.
-    if (acilis === _acilis) _yedekAlinanAcilis = acilis;
+    // The answer of an earlier opening or of another vault is no news for this one.
+    if (acilis !== _acilis || !_ayniKasa(no)) return;
+    if (_yedekGecerliMi(r)) _yedekAlinanAcilis = acilis;
     const [parcalar, renk] = _yedekSonucu(r);
     _sonucYaz(sonuc, parcalar, renk);
   } catch (e) {
+    if (acilis !== _acilis || !_ayniKasa(no)) return;
     _sonucYaz(sonuc, ['Hata: ' + (e && e.message ? e.message : String(e))], 'renk-risk');
   } finally {
-    if (kartla) window._kartIslemi = false;
+    _isBitir(kartla);
     pin.value = '';
     btn.disabled = false;
     kasaSilKuraliDenetle();
@@ -168,15 +193,20 @@ async function geriYukle() {
   _etkin(btn, false);
   let iptal = null;
   let zaman = null;
+  let basladi = false;
   try {
     let yeniden = '';
     let h = null;
     try { h = await j('/health', { timeoutMs: GET_SURE_MS }); } catch (e) { h = null; }
     if (h && typeof h === 'object' && h.configured) {
-      if (!window.confirm(GY_YENIDEN_SORUSU)) return;
+      // The lawyer must know whose vault is set aside.
+      const sahip = _aktifKasaSahibi();
+      const soru = sahip ? GY_YENIDEN_SORUSU.replace('kurulu bir kasa var.', 'kurulu bir kasa var (' + sahip + ').') : GY_YENIDEN_SORUSU;
+      if (!window.confirm(soru)) return;
       yeniden = '1';
     }
-    if (kartla && window._kartIslemi) { _metin(err, KART_ISLEMI_SURUYOR_METNI); return; }
+    if (!_isBaslat(GERI_YUKLEME_SURUYOR_METNI, kartla, function (m) { _metin(err, m); })) return;
+    basladi = true;
     _metin(sonuc, 'Yedek doğrulanıyor ve açılıyor…');
     const basliklar = { 'Content-Type': 'application/octet-stream', 'X-MRV-Yontem': yontem };
     if (PAIR) basliklar['X-MRV-Pair'] = PAIR;
@@ -184,20 +214,27 @@ async function geriYukle() {
     else basliklar['X-MRV-Sifre-B64'] = _base64Utf8(sifre);
     // The secret has left the field for good: the request below uses it, whatever its outcome.
     $('gySifre').value = '';
-    if (kartla) window._kartIslemi = true;
-    // The time-out of a card request, through the answer's body: a core that takes the file and never
-    // answers must not hold the form (and the card) for ever.
+    // A backup as large as an export may take as long to verify: the export's time, through the answer's
+    // body. A core that takes the file and never answers must still not hold the form for ever.
     iptal = new AbortController();
-    zaman = setTimeout(function () { iptal.abort(); }, KART_SURE_MS);
+    zaman = setTimeout(function () { iptal.abort(); }, TAM_YEDEK_SURE_MS);
+    // The vault this restore was meant for: a core that serves another one by now refuses it.
+    const sorgu = '?yeniden=' + yeniden + '&profil=' + encodeURIComponent(window._aktifProfil);
+    // The outcome of an upload that lost its answer is unknown: the vault may have been replaced already,
+    // so the lawyer is told so and the state is read again, never invited to send it once more.
+    const bilinmiyor = function () {
+      _metin(err, SONUC_BILINMIYOR_METNI + (kartla ? PIN_ULASMIS_OLABILIR : ''));
+      _metin(sonuc, '');
+      _kanca(refresh);
+    };
     let r;
     try {
       // The file goes as it is: the browser streams it, it is never read into a string here.
-      r = await fetch(BASE + '/kasa/tam-geri-yukle?yeniden=' + yeniden, {
+      r = await fetch(BASE + '/kasa/tam-geri-yukle' + sorgu, {
         method: 'POST', headers: basliklar, body: dosya, cache: 'no-store', signal: iptal.signal,
       });
     } catch (e) {
-      _metin(err, iptal.signal.aborted ? ZAMAN_ASIMI_METNI : (kartla ? ULASILAMADI_PIN_METNI : ULASILAMADI_METNI));
-      _metin(sonuc, '');
+      bilinmiyor();
       return;
     }
     let veri = {};
@@ -206,24 +243,33 @@ async function geriYukle() {
       veri = govde ? JSON.parse(govde) : {};
     } catch (e) {
       if (iptal.signal.aborted) {
-        _metin(err, ZAMAN_ASIMI_METNI);
-        _metin(sonuc, '');
+        bilinmiyor();
         return;
       }
       veri = {};
     }
-    if (veri === null || typeof veri !== 'object') veri = {};
+    if (veri === null || typeof veri !== 'object' || Array.isArray(veri)) veri = {};
     if (r.status < 200 || r.status > 299) {
       _metin(err, _hataDetayMetni(veri, r.status));
       _metin(sonuc, '');
       return;
     }
-    const mesaj = _dizeMi(veri.mesaj) ? veri.mesaj : 'Yedek geri yüklendi.';
+    // A restore proves itself by its message; a page of text, HTML or {} is no proof.
+    if (!_dizeMi(veri.mesaj)) {
+      bilinmiyor();
+      return;
+    }
+    const mesaj = veri.mesaj;
     const belge = veri.belge !== undefined && veri.belge !== null ? String(veri.belge) : '?';
-    _metin(sonuc, mesaj + ' (' + belge + ' belge, sürüm ' + (_dizeMi(veri.surum) ? veri.surum : '?') + ')');
+    const satir = mesaj + ' (' + belge + ' belge, sürüm ' + (_dizeMi(veri.surum) ? veri.surum : '?') + ')';
+    _metin(sonuc, satir);
+    // The restored vault comes with the next screen, which closes this form: the result stays in the line
+    // under the status card until the screen after that.
+    await refresh();
+    _metin($('gecisBilgi'), satir);
   } finally {
     if (zaman) clearTimeout(zaman);
-    if (kartla && iptal) window._kartIslemi = false;
+    if (basladi) _isBitir(kartla);
     _geriYukleSuruyor = false;
     _etkin(btn, true);
   }
@@ -246,13 +292,10 @@ async function kasaSil() {
   const sonuc = $('kasaSilSonuc');
   if (!btn || btn.disabled || _kasaSilSuruyor || !_kasaSilKurali()) return;
   // The PIN is the proof: a card operation, one at a time.
-  if (window._kartIslemi) {
-    _sonucYaz(sonuc, ['Kasa SİLİNMEDİ: ' + KART_ISLEMI_SURUYOR_METNI], 'renk-risk');
-    return;
-  }
+  if (!_isBaslat(SILME_SURUYOR_METNI, true, function (m) { _sonucYaz(sonuc, ['Kasa SİLİNMEDİ: ' + m], 'renk-risk'); })) return;
   _kasaSilSuruyor = true;
-  window._kartIslemi = true;
   btn.disabled = true;
+  const no = _kasaNo;
   const yazi = $('kasaSilYazi');
   const kanit = $('kasaSilKanit');
   _sonucYaz(sonuc, ['Siliniyor…'], '');
@@ -263,22 +306,32 @@ async function kasaSil() {
         onay_metni: yazi.value.trim(),
         yedek_karari: _yedekAlindiMi() ? 'alindi' : 'yedeksiz',
         pin: kanit.value.trim(),
+        profil: window._aktifProfil,
       }),
       timeoutMs: SILME_SURE_MS,
+      kanit: okKaniti,
     });
     _sonucYaz(sonuc, ['Lunvar silindi. Yeni hesabınızla kurulum yapabilirsiniz.'], 'renk-ok');
     yazi.value = '';
     // The decision was about the vault just deleted.
     $('kasaSilYedeksiz').checked = false;
     _yedekAlinanAcilis = -1;
-    window._kartIslemi = false;
-    _kanca(refresh);
+    _isBitir(true);
+    await refresh();
+    // The core said so, but the vault is still here and open: no "silindi" over a vault on screen.
+    if (_ekranda('opened') && _ayniKasa(no)) _sonucYaz(sonuc, [SILME_DOGRULANAMADI_METNI], 'renk-uyari');
   } catch (e) {
-    _sonucYaz(sonuc, ['Kasa SİLİNMEDİ: ' + (e && e.message ? e.message : String(e))], 'renk-risk');
+    if (e && e.bilinmiyor) {
+      // Deleted or not, nobody knows yet: never "SİLİNMEDİ", which would invite a second PIN.
+      if (_ayniKasa(no)) _sonucYaz(sonuc, [e.message], 'renk-uyari');
+      _kanca(refresh);
+    } else if (_ayniKasa(no)) {
+      _sonucYaz(sonuc, ['Kasa SİLİNMEDİ: ' + (e && e.message ? e.message : String(e))], 'renk-risk');
+    }
   } finally {
     kanit.value = '';
     _kasaSilSuruyor = false;
-    window._kartIslemi = false;
+    _isBitir(true);
     kasaSilKuraliDenetle();
   }
 }

@@ -245,16 +245,20 @@ function _kurtarmaKendiliginden(d) {
 }
 
 async function _eimzaAcDurumBir() {
+  const no = _kasaNo;
   let d = null;
   try {
     d = await j('/eimza5975/durum', { timeoutMs: GET_SURE_MS });
   } catch (e) {
     d = null;
   }
-  if (d !== null && typeof d !== 'object') d = null;
-  // A PIN may be on its way: change nothing.
-  if (window._kartIslemi) return;
-  eimzaAcDurum._sonDurum = d;
+  if (d !== null && (typeof d !== 'object' || Array.isArray(d))) d = null;
+  // A PIN may be on its way: change nothing. An answer about the vault shown before a switch: drop it.
+  if (window._kartIslemi || !_ayniKasa(no)) return;
+  // A slow or failed read says nothing new: once a status was read on this screen, its state stays, so
+  // a field the lawyer types in neither blinks nor loses the focus while the card middleware is slow.
+  if (!d && eimzaAcDurum._sonDurum) return;
+  if (d) eimzaAcDurum._sonDurum = d;
   _sifreBlokYaz(d);
   _sureUyarisiYaz(d);
 
@@ -274,7 +278,7 @@ async function _eimzaAcDurumBir() {
 
   // A foreign card comes first: it is known whatever the bound card's state, and never gets the PIN.
   const yabanci = _dogrudanYabanciKart();
-  const ayniKisi = !!(yabanci && bagliSahip && _ayniKisiMi(yabanci.sahip, bagliSahip));
+  const ayniKisi = !!(yabanci && bagliSahip && _ayniKisiMi(yabanci.konu, d.bagli_sahip));
   if (yabanci && !ayniKisi) {
     // Another person's card: no try-anyway offer from an earlier evaluation stays behind.
     window._zorlaSecim = '';
@@ -294,7 +298,7 @@ async function _eimzaAcDurumBir() {
     _bilgi('Takılı kart bu kasaya ait değil (' + yabanci.sahip + '). ' +
       (bagliSahip ? 'Bu kasa ' + bagliSahip + ' adına kurulu.' : 'Bu kasa başka bir e-imzaya bağlı.') + ' ' +
       yabanci.sahip + ' için ayrı kasaya aşağıdan geçebilirsiniz.');
-    _kanca(function () { return _ikinciAvukatGoster(yabanci.sahip, yabanci.seri); });
+    _kanca(function () { return _ikinciAvukatGoster(yabanci.sahip, yabanci.seri, yabanci.konu); });
     return;
   }
 
@@ -407,7 +411,8 @@ async function _eimzaAcDurumBir() {
   }
   if (d.bagli_kart_takili === false && d.kart_ozet_var === true) {
     const adlar = kartlar.map(function (k) { return _ortakAd(k.sahip); }).filter(Boolean);
-    const yenilenmis = adlar.length > 0 && !!bagliSahip && _ayniKisiMi(adlar[0], bagliSahip);
+    const ilk = kartlar.find(function (k) { return _ortakAd(k.sahip); });
+    const yenilenmis = !!ilk && !!bagliSahip && _ayniKisiMi(ilk.sahip, d.bagli_sahip);
     // The lawyer chose "yine de dene" for a card of this very set (a change of the set drops the choice
     // above): the field stays open for that PIN.
     if (window._zorlaSecim) _pinAc();
@@ -420,10 +425,9 @@ async function _eimzaAcDurumBir() {
         : 'Kasanıza bağlı kart takılı değil.');
     }
     _kanca(function () { return _zorlaGoster(d); });
-    if (!yenilenmis && adlar.length) {
-      const ilk = kartlar.find(function (k) { return _ortakAd(k.sahip); });
-      const seri = ilk && ilk.cert_serial !== undefined && ilk.cert_serial !== null ? String(ilk.cert_serial) : '';
-      _kanca(function () { return _ikinciAvukatGoster(adlar[0], seri); });
+    if (!yenilenmis && ilk) {
+      const seri = ilk.cert_serial !== undefined && ilk.cert_serial !== null ? String(ilk.cert_serial) : '';
+      _kanca(function () { return _ikinciAvukatGoster(adlar[0], seri, ilk.sahip); });
     }
     return;
   }
@@ -453,7 +457,11 @@ sayfaKancasi('saglik', function () {
 });
 sayfaKancasi('profil', function () {
   window._kartImzasi = '';
+  eimzaAcDurum._sonDurum = null;
 });
 sayfaKancasi('ekran', function (yeni) {
-  if (yeni === 'unlock') _pinOdaklandi = false;
+  if (yeni === 'unlock') {
+    _pinOdaklandi = false;
+    eimzaAcDurum._sonDurum = null;
+  }
 });

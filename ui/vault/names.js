@@ -28,7 +28,18 @@ function _slug(ad) {
     .replace(/[^a-z0-9]/g, '')
     .slice(0, 24);
 }
+/* The SERIALNUMBER attribute of a certificate subject (the holder's identity number), '' when absent. */
+function _konuSeriNo(konu) {
+  if (konu === undefined || konu === null) return '';
+  const m = /(?:^|,)\s*SERIALNUMBER\s*=\s*([^,]*)/i.exec(String(konu));
+  return m ? m[1].trim().replace(/^(TCKN|PNOTR-?)/i, '').trim() : '';
+}
+/* Two holders are one person when their subjects carry the same SERIALNUMBER: two lawyers may share a
+   name. Only when neither subject carries one does the name decide (an older core that sends names only). */
 function _ayniKisiMi(a, b) {
+  const na = _konuSeriNo(a);
+  const nb = _konuSeriNo(b);
+  if (na || nb) return na !== '' && na === nb;
   const x = _slug(_ortakAd(a));
   return x !== '' && x === _slug(_ortakAd(b));
 }

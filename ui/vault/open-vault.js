@@ -6,6 +6,7 @@
 const BAGLA_YOKLAMA_MS = 3000;
 const BAGLA_OKUMA_DENEME = 3;
 const SIKI_BEKLEME_MS = 45000;
+const KILITLENEMEDI = 'Kasa kilitlenemedi: ';
 // The web panel address as shown in texts: no scheme, no trailing slash.
 const PANEL_GORUNEN = PANEL_ADRESI.replace(/^[a-z]+:\/\//i, '').replace(/\/$/, '');
 
@@ -16,14 +17,20 @@ window._baglaYenileme = false;
 let _sikiEscrowBekliyor = 0; // until when the strict line is held after the recovery button
 
 /* ----- Lock ----- */
+// Not while an export, a restore or a deletion runs: the lock would pull the vault from under it.
 async function kasayiKilitle() {
   const b = $('kilitleBtn');
+  const err = $('kilitleErr');
   if (b && b.disabled) return;
+  _metin(err, '');
+  if (window._suranIs) { _metin(err, KILITLENEMEDI + window._suranIs); return; }
   if (b) b.disabled = true;
   try {
     await j('/lock', { method: 'POST' });
-  } catch (e) { /* the next cycle shows the real state */ }
-  finally {
+  } catch (e) {
+    // The next cycle shows the real state; the lawyer learns that the vault may still be open.
+    _metin(err, KILITLENEMEDI + (e && e.message ? e.message : String(e)));
+  } finally {
     if (b) b.disabled = false;
   }
   await refresh();
@@ -93,13 +100,14 @@ function _sikiYaz(satir) {
 
 async function _sikiDurumYazBir() {
   if (_sikiEscrowBekliyor && Date.now() < _sikiEscrowBekliyor) return;
+  const no = _kasaNo;
   let s = null;
   try {
     s = await j('/eimza5975/siki-durum', { timeoutMs: GET_SURE_MS });
   } catch (e) {
     s = null;
   }
-  if (_sikiEscrowBekliyor && Date.now() < _sikiEscrowBekliyor) return;
+  if ((_sikiEscrowBekliyor && Date.now() < _sikiEscrowBekliyor) || !_ayniKasa(no)) return;
   _sikiYaz(_sikiSatiri(s));
 }
 const _sikiDurumYazTek = tekUcus(_sikiDurumYazBir);
@@ -156,6 +164,7 @@ async function _baglaTeklifDenetleBir() {
   const blok = $('baglaBlok');
   if (!_ekranda('opened') || window._baglaErtelendi) { _gorunur(blok, 'none'); return; }
   if (window._kartIslemi) return;
+  const no = _kasaNo;
   let d = null;
   try {
     d = await j('/eimza5975/durum', { timeoutMs: GET_SURE_MS });
@@ -163,6 +172,8 @@ async function _baglaTeklifDenetleBir() {
     d = null;
   }
   if (d !== null && (typeof d !== 'object' || Array.isArray(d))) d = null;
+  // The new vault's opening evaluates its own offer.
+  if (!_ayniKasa(no)) return;
   if (!_ekranda('opened') || window._baglaErtelendi) { _gorunur(blok, 'none'); return; }
   if (window._kartIslemi) return;
   if (!d) {
@@ -240,8 +251,9 @@ async function _baglaGonder(onay) {
   if (onay && $('baglaOnay').style.display === 'none') return;
   _metin(err, '');
   if (!pin.value) { _metin(err, PIN_GEREKLI); return; }
+  if (_kartIsiEngeli()) { _metin(err, _kartIsiEngeli() + PIN_GONDERILMEDI); return; }
   const etiket = btn.textContent;
-  const govde = { pin: pin.value };
+  const govde = { pin: pin.value, profil: window._aktifProfil };
   if (onay) govde.onay = true;
   if ($('baglaSecim')) {
     const sec = _seciliSertifika('baglaSecim');
@@ -254,8 +266,9 @@ async function _baglaGonder(onay) {
   _gorunur($('baglaOnay'), 'none');
   window._kartIslemi = true;
   let onayBekliyor = false;
+  const no = _kasaNo;
   try {
-    await j('/eimza5975/kasa-bagla', { method: 'POST', body: JSON.stringify(govde) });
+    await j('/eimza5975/kasa-bagla', { method: 'POST', body: JSON.stringify(govde), kanit: okKaniti });
     pin.value = '';
     _sertifikaSecimiGoster('baglaSecim');
     _gorunur($('baglaBlok'), 'none');
@@ -264,7 +277,9 @@ async function _baglaGonder(onay) {
     _sinifAdi(sonuc, 'meta ok');
     _kanca(sikiDurumYaz);
   } catch (e) {
-    if (!onay && _baskaKartOnayiMi(e)) {
+    if (!_ayniKasa(no)) {
+      pin.value = '';
+    } else if (!onay && _baskaKartOnayiMi(e)) {
       // The card has just verified this PIN: the confirmation sends the same PIN once more.
       onayBekliyor = true;
       _metin($('baglaOnayMetin'), window._baglaYenileme
@@ -276,6 +291,7 @@ async function _baglaGonder(onay) {
     } else {
       pin.value = '';
       _metin(err, _acmaHataMetni(e));
+      if (e && e.bilinmiyor) _kanca(refresh);
       if (e && e.kod === 'SERTIFIKA_SECIMI') _sertifikaSecimiGoster('baglaSecim', err, e.veri && e.veri.adaylar);
     }
   } finally {
@@ -330,6 +346,13 @@ sayfaKancasi('saglik', function () {
   if (_ekranda('opened')) return sikiDurumYaz();
 });
 sayfaKancasi('profil', _baglaOnayBitir);
+// The question "bind this card?" was about the card that answered it: another card ends it, and its PIN.
+sayfaKancasi('kart', function () {
+  const kutu = $('baglaOnay');
+  if (!kutu || kutu.style.display === 'none') return;
+  _baglaOnayBitir();
+  _metin($('baglaErr'), 'Takılı kart değişti; kasanız değiştirilmedi. Bağlamak için PIN\'inizi yeniden girin.');
+});
 sayfaKancasi('ekran', function (yeni, onceki) {
   _baglaOnayBitir();
   // The bind offer is evaluated once per opening; "Daha sonra" lasts until the next one.

@@ -20,10 +20,14 @@ const KART_UCU = /^\/eimza5975\/(unlock|kasa-kur|kasa-bagla|giris-imza|escrow-ku
 const ZAMAN_ASIMI_METNI = 'Çekirdek yanıt vermiyor (başlatılıyor olabilir)';
 // A request that never reached the core: the browser's own text would be English and say nothing useful.
 const ULASILAMADI_METNI = 'Güvenlik çekirdeğine ulaşılamadı.';
-const ULASILAMADI_PIN_METNI = "Güvenlik çekirdeğine ulaşılamadı; PIN gönderilmedi.";
 // Requests that carry the card PIN: the card endpoints, the export and the deletion.
 const PIN_UCU = /^\/(eimza5975\/(unlock|kasa-kur|kasa-bagla|giris-imza|escrow-kurtar)|kasa\/(tam-yedek|sil)(\?|$))/;
 const GECERSIZ_YANIT_METNI = 'Çekirdek geçersiz yanıt verdi';
+// A request that carried a secret and got no answer that proves its outcome: a reset after the core read
+// it, a time-out, or a 2xx answer without its proof field. The PIN may have reached the card.
+const SONUC_BILINMIYOR_METNI = 'İşlemin sonucu bilinmiyor: çekirdekten sonucu gösteren bir yanıt gelmedi; kasanın durumu ' +
+  'yeniden okunuyor.';
+const PIN_ULASMIS_OLABILIR = ' PIN karta ulaşmış olabilir: tekrar denemeden önce durumun yenilenmesini bekleyin.';
 
 // At the 3-second pace: quiet for about 30 s, alarming only after about 3 minutes (the first start
 // after an update can take two minutes before the core listens).
@@ -40,10 +44,26 @@ window.__mrvSonHealth = null;    // the last successful health answer
 window.__mrvSaglikHata = 0;      // consecutive failed health probes
 window._pencerePasif = false;    // unlocked in a non-local web mode
 window._geriYukleGoster = false; // the lawyer opened the lost-card block
-window._aktifProfil = 'varsayilan'; // the vault this window shows
+const VARSAYILAN_PROFIL = 'varsayilan';
+window._aktifProfil = VARSAYILAN_PROFIL; // the vault this window shows
+// Counts the vaults this window has shown: every switch advances it, and an answer that waited across a
+// switch (its number changed) is dropped, so nothing meant for one vault lands on another.
+let _kasaNo = 0;
+function _ayniKasa(no) { return no === _kasaNo; }
+window._gecisSuruyor = false;   // a switch to another vault is on its way: no card work meanwhile
+const GECIS_SURUYOR_METNI = 'Kasa geçişi sürüyor; bitince tekrar deneyin.';
+// Export, restore and deletion: while one runs, no lock, no update check and no switch (an update restarts
+// the core, a lock or a switch pulls the vault from under the work). '' when idle, else what runs.
+window._suranIs = '';
 window._sonKartKasasi = null;    // the last card-to-vault answer
 window._kartIslemi = false;      // a card request (PIN on its way) is in flight: one at a time
 const KART_ISLEMI_SURUYOR_METNI = 'Kart işlemi sürüyor; bitince tekrar deneyin.';
+/* Why card work cannot start now ('' when it can): one card request at a time, none during a switch. */
+function _kartIsiEngeli() {
+  if (window._kartIslemi) return KART_ISLEMI_SURUYOR_METNI;
+  if (window._gecisSuruyor) return GECIS_SURUYOR_METNI;
+  return '';
+}
 window._zorlaSecim = '';         // the card chosen by "Bu kart benim — yine de dene"
 window._eimzaGerekli = false;    // the vault needs the e-signature path (e-mail + SMS block)
 window._eimzaGerekliKaynak = ''; // who set it: '' (the core said so) or 'kurtarma' (the evaluation)
@@ -52,8 +72,9 @@ window._eimzaGerekliKaynak = ''; // who set it: '' (the core said so) or 'kurtar
 // saglik(h): after each successful health answer, once the screen is chosen;
 // ekran(yeni, onceki): after the shown screen changed (also after a vault switch forgot it);
 // profil(ad): after the window switched to another vault;
+// kart(): the inserted card changed (another card, or none);
 // yukleme(): once at load, before the first refresh cycle (bind handlers here).
-const _kancalar = { saglik: [], ekran: [], profil: [], yukleme: [] };
+const _kancalar = { saglik: [], ekran: [], profil: [], kart: [], yukleme: [] };
 function sayfaKancasi(ad, f) {
   if (!Object.prototype.hasOwnProperty.call(_kancalar, ad)) throw new Error('no such hook: ' + ad);
   _kancalar[ad].push(f);
@@ -67,7 +88,13 @@ function $(id) { return document.getElementById(id); }
 /* Idempotent writes: the 3-second poll must cause no DOM mutation when nothing changed, so that it
    never flickers and never closes what the lawyer opened. */
 function _gorunur(el, deger) {
-  if (el && el.style.display !== deger) el.style.display = deger;
+  if (!el || el.style.display === deger) return;
+  el.style.display = deger;
+  if (deger !== 'none') return;
+  // Whatever hides a secret field empties it: no PIN waits in a block the lawyer cannot see.
+  _gizliBosalt(el);
+  // Focus on what was just hidden goes to the screen's first usable control, never to nothing.
+  if (el.contains(document.activeElement)) _odakKaybolduysa(goster._son);
 }
 function _metin(el, t) {
   if (el && el.textContent !== t) el.textContent = t;
@@ -163,8 +190,9 @@ async function j(path, opts) {
     });
   } catch (e) {
     clearTimeout(zaman);
+    if (PIN_UCU.test(path)) throw _sonucBilinmiyor(path);
     if (iptal.signal.aborted) throw new Error(ZAMAN_ASIMI_METNI);
-    throw _ulasilamadi(path);
+    throw _ulasilamadi();
   }
   // The time-out runs on through the body: a core that sends its head and stalls is given up too.
   let govde;
@@ -172,7 +200,7 @@ async function j(path, opts) {
     govde = await r.text();
   } catch (e) {
     clearTimeout(zaman);
-    if (iptal.signal.aborted) throw new Error(ZAMAN_ASIMI_METNI);
+    if (iptal.signal.aborted) throw PIN_UCU.test(path) ? _sonucBilinmiyor(path) : new Error(ZAMAN_ASIMI_METNI);
     govde = '';
   }
   clearTimeout(zaman);
@@ -206,12 +234,26 @@ async function j(path, opts) {
     hata.durum = r.status;
     throw hata;
   }
+  // A success proves itself by one field of its answer; a page of text, HTML or {} proves nothing.
+  if (typeof opts.kanit === 'function' && !opts.kanit(veri)) throw _sonucBilinmiyor(path, r.status);
   return veri;
 }
 
-/* The error of a request the core never answered (refused, reset, no network). */
-function _ulasilamadi(path) {
-  const hata = new Error(PIN_UCU.test(path) ? ULASILAMADI_PIN_METNI : ULASILAMADI_METNI);
+/* The answer of the core to an action: `{ok: true}` is its proof of success. */
+function okKaniti(v) { return v.ok === true; }
+
+/* The error of a request whose outcome is unknown; the callers refresh the state. */
+function _sonucBilinmiyor(path, durum) {
+  const hata = new Error(SONUC_BILINMIYOR_METNI + (PIN_UCU.test(path) ? PIN_ULASMIS_OLABILIR : ''));
+  hata.bilinmiyor = true;
+  if (durum !== undefined) hata.durum = durum;
+  return hata;
+}
+
+/* The error of a request the core never answered (refused, reset, no network). A request that carried a
+   PIN never comes here: a reset may have come after the core read it, so its outcome is unknown. */
+function _ulasilamadi() {
+  const hata = new Error(ULASILAMADI_METNI);
   hata.ulasilamadi = true;
   return hata;
 }
@@ -221,11 +263,11 @@ function _ulasilamadi(path) {
    on its screen: all are emptied on every screen change and every vault switch, and each feature empties
    its own after the request that used it. Only a secret being typed (a shown, enabled field with text)
    holds back what would disturb the lawyer, such as following the inserted card. */
-function _gizliAlanlar() {
-  return Array.prototype.slice.call(document.querySelectorAll('input[data-gizli]'));
+function _gizliAlanlar(kok) {
+  return Array.prototype.slice.call((kok || document).querySelectorAll('input[data-gizli]'));
 }
-function _gizliBosalt() {
-  _gizliAlanlar().forEach(function (el) { if (el.value) el.value = ''; });
+function _gizliBosalt(kok) {
+  _gizliAlanlar(kok).forEach(function (el) { if (el.value) el.value = ''; });
 }
 function _gizliYaziliyor() {
   return _gizliAlanlar().some(function (el) {
@@ -332,7 +374,17 @@ async function refresh() {
     return;
   }
   if (sira < refresh._uygulanan) return;
+  // Without its two booleans the answer cannot choose a screen: a broken core, never "no vault".
+  if (typeof h.configured !== 'boolean' || typeof h.unlocked !== 'boolean') {
+    refresh._uygulanan = sira;
+    _saglikHatasi();
+    return;
+  }
   refresh._uygulanan = sira;
+  // The core serves another vault than the one this window shows (a switch it applied after the page gave
+  // up waiting, or one made elsewhere): the same path as a switch made here.
+  const profil = _dizeMi(h.profil) ? h.profil : VARSAYILAN_PROFIL;
+  if (profil !== window._aktifProfil) _profilDegisti(profil);
   const yerel = !h.web_mode || h.web_mode === 'yerel';
   window._pencerePasif = !!(h.configured && h.unlocked && !yerel);
   window.__mrvSonHealth = h;
@@ -467,6 +519,9 @@ function _hazirBildir() {
    open-screen checks run for the new vault, and let every feature drop what belonged to the old one. */
 function _profilDegisti(ad) {
   window._aktifProfil = ad;
+  _kasaNo++;
+  // A health probe sent before the switch speaks of the old vault: its answer is dropped.
+  refresh._uygulanan = refresh._sira + 1;
   window._zorlaSecim = '';
   window._eimzaGerekli = false;
   window._eimzaGerekliKaynak = '';
@@ -510,6 +565,17 @@ function sayfayiBaslat() {
     t.addEventListener('click', function () { sekmeSec(t.getAttribute('data-sekme')); });
   });
   document.addEventListener('keydown', _escape);
+  // A link that acts as a button answers Space as a button does.
+  document.addEventListener('keydown', function (o) {
+    const a = o.target;
+    if (o.key !== ' ' || !a || !a.matches || !a.matches('a[role="button"]')) return;
+    o.preventDefault();
+    a.click();
+  });
+  // A closed section hides its secret fields: they are emptied like any other hidden one.
+  document.addEventListener('toggle', function (o) {
+    if (o.target && o.target.tagName === 'DETAILS' && !o.target.open) _gizliBosalt(o.target);
+  }, true);
   _kancalariCalistir('yukleme');
   refresh();
   setInterval(refresh, YENILEME_MS);

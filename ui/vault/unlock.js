@@ -117,7 +117,8 @@ async function kasaKur() {
   if (window._kartIslemi || btn.disabled) return;
   _metin(err, '');
   if (!pin.value) { _metin(err, PIN_GEREKLI); return; }
-  const govde = { pin: pin.value };
+  if (_kartIsiEngeli()) { _metin(err, _kartIsiEngeli() + PIN_GONDERILMEDI); return; }
+  const govde = { pin: pin.value, profil: window._aktifProfil };
   if ($('kurSecim')) {
     const sec = _seciliSertifika('kurSecim');
     if (!sec) { _metin(err, 'Önce kullanılacak sertifikayı seçin.' + PIN_GONDERILMEDI); return; }
@@ -127,14 +128,17 @@ async function kasaKur() {
   btn.disabled = true;
   btn.textContent = KART_OKUNUYOR;
   window._kartIslemi = true;
+  const no = _kasaNo;
   try {
-    await j('/eimza5975/kasa-kur', { method: 'POST', body: JSON.stringify(govde) });
+    await j('/eimza5975/kasa-kur', { method: 'POST', body: JSON.stringify(govde), kanit: okKaniti });
     pin.value = '';
     _sertifikaSecimiGoster('kurSecim');
     refresh();
   } catch (e) {
-    _metin(err, _acmaHataMetni(e));
     pin.value = '';
+    if (!_ayniKasa(no)) return;
+    _metin(err, _acmaHataMetni(e));
+    if (e && e.bilinmiyor) _kanca(refresh);
     if (e && e.kod === 'SERTIFIKA_SECIMI') _sertifikaSecimiGoster('kurSecim', err, e.veri && e.veri.adaylar);
   } finally {
     window._kartIslemi = false;
@@ -151,7 +155,8 @@ async function kartlaAc() {
   if (window._kartIslemi || btn.disabled) return;
   _metin(err, '');
   if (!pin.value) { _metin(err, PIN_GEREKLI); return; }
-  const govde = { pin: pin.value };
+  if (_kartIsiEngeli()) { _metin(err, _kartIsiEngeli() + PIN_GONDERILMEDI); return; }
+  const govde = { pin: pin.value, profil: window._aktifProfil };
   if (window._zorlaSecim) {
     govde.sertifika_id = window._zorlaSecim;
     govde.onay = true;
@@ -162,16 +167,20 @@ async function kartlaAc() {
   window._kartIslemi = true;
   let basarisiz = false;
   let yabanciKart = false;
+  const no = _kasaNo;
   try {
-    await j('/eimza5975/unlock', { method: 'POST', body: JSON.stringify(govde) });
+    await j('/eimza5975/unlock', { method: 'POST', body: JSON.stringify(govde), kanit: okKaniti });
     pin.value = '';
     window._zorlaSecim = '';
     window._kartIslemi = false;
     await refresh();
   } catch (e) {
+    pin.value = '';
+    // The answer of another vault's lock screen: the new one starts clean.
+    if (!_ayniKasa(no)) return;
     basarisiz = true;
     _metin(err, _acmaHataMetni(e));
-    pin.value = '';
+    if (e && e.bilinmiyor) _kanca(refresh);
     const kod = e ? e.kod : undefined;
     const veri = (e && e.veri) || {};
     yabanciKart = kod === 'BAGLI_KART_YOK';
@@ -252,7 +261,7 @@ async function sifreyleAc() {
   btn.textContent = 'Açılıyor…';
   try {
     // Sent exactly as typed: spaces can be part of a password.
-    await j('/unlock', { method: 'POST', body: JSON.stringify({ password: deger }) });
+    await j('/unlock', { method: 'POST', body: JSON.stringify({ password: deger }), kanit: okKaniti });
     alan.value = '';
     window._eimzaGerekli = false;
     await refresh();
@@ -264,6 +273,7 @@ async function sifreyleAc() {
       _kanca(eimzaAcDurum);
     } else {
       _metin(err, _kodsuzMetin(e && e.message, e && e.kod));
+      if (e && e.bilinmiyor) _kanca(refresh);
     }
   } finally {
     btn.disabled = false;

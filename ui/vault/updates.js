@@ -50,16 +50,23 @@ function _dugmeyiBeklet(btn, bostaEtiket) {
 }
 
 /* ----- Check buttons ----- */
+/* An update restarts the core: not while an export, a restore or a deletion runs. Says why in `durumId`. */
+function _isSuruyorsa(durumId) {
+  if (!window._suranIs) return false;
+  _metin($(durumId), 'Güncelleme şimdi denetlenemez: ' + window._suranIs);
+  return true;
+}
+
 function guncelleDenetle() {
   const btn = $('guncelleBtn');
-  if (btn.disabled || !_guncelleSimdi()) return;
+  if (btn.disabled || _isSuruyorsa('guncelDurum') || !_guncelleSimdi()) return;
   _dugmeyiBeklet(btn, _guncelleEtiketi);
 }
 
 // A lawyer who cannot open the vault must still reach the release that fixes it.
 function kilitliGuncelleDenetle() {
   const btn = $('kilitliGuncelleBtn');
-  if (btn.disabled) return;
+  if (btn.disabled || _isSuruyorsa('kilitliGuncelDurum')) return;
   if (!_guncelleSimdi()) {
     _metin($('kilitliGuncelDurum'), KILITLI_KOPRUSUZ_METNI);
     return;
@@ -71,7 +78,7 @@ function kilitliGuncelleDenetle() {
 // A passive vault does not hold the installation back.
 function pasifGuncelleDenetle() {
   const btn = $('pasifGuncelleBtn');
-  if (btn.disabled || !_guncelleSimdi()) return;
+  if (btn.disabled || _isSuruyorsa('pasifGuncelDurum') || !_guncelleSimdi()) return;
   _dugmeyiBeklet(btn, function () { return GUNCELLE_ETIKETI; });
   _metin($('pasifGuncelDurum'), YENI_SURUM_METNI);
 }
@@ -93,8 +100,11 @@ function _toastGoster(metin, renk) {
   if (!_toast) {
     _toast = document.createElement('div');
     _toast.id = 'guncelToast';
-    _toast.setAttribute('role', 'status');
+    _toast.setAttribute('aria-hidden', 'true');
   }
+  // A live region must exist before its text changes to be read out: the notice is announced through the
+  // page's standing one, and the toast itself is what the eye sees.
+  _metin($('duyuru'), metin);
   _toast.textContent = metin;
   _toast.style.background = renk;
   if (!_toast.isConnected) document.body.appendChild(_toast);
@@ -103,6 +113,7 @@ function _toastGoster(metin, renk) {
   _toastZamani = setTimeout(function () {
     _toastZamani = null;
     if (_toast && _toast.isConnected) _toast.remove();
+    _metin($('duyuru'), '');
   }, TOAST_SURE_MS);
 }
 
@@ -238,7 +249,7 @@ function onar() {
   const btn = $('onarBtn');
   // The server installs the full package when it has a newer version, or the same one while the
   // installation is mixed; the core is renewed with it.
-  if (!btn.disabled && _guncelleSimdi()) {
+  if (!btn.disabled && !_isSuruyorsa('surumSatir') && _guncelleSimdi()) {
     btn.disabled = true;
     btn.textContent = KONTROL_ETIKETI;
     setTimeout(function () {

@@ -4,7 +4,6 @@
    vaults of this computer, offers a second lawyer their own vault, and lets the lawyer try a card the
    core could not match. */
 
-const VARSAYILAN_PROFIL = 'varsayilan';
 const GECIS_SURE_MS = 30000;
 const LISTE_SURE_MS = 20000;          // the core scans every vault folder: slow on a busy disk
 const KARAR_LISTE_SURE_MS = 4000;
@@ -21,16 +20,26 @@ let _kartGecisDenendi = '';   // the automatic-switch key last tried: card's vau
 window._elleGecisZamani = 0;  // time of the last switch made by the lawyer's own click
 let _kartKasasiImzasi = null; // signature of the last card-to-vault answer (null: none yet)
 let _listeImzasi = '';
+let _sonListe = [];           // the last vault list read (for the holder of the vault shown)
 let _geriDonusImzasi = '';
 let _ikinciOnay = null;       // {ad, sahip, zaman} of a pending "new vault" confirmation
 
 /* ----- Switching ----- */
-// No switch while a card request runs: the PIN on its way belongs to the vault it was typed for.
+// No switch while a card request or a long work runs: the PIN on its way, the export being written belong
+// to the vault they were meant for. While the switch runs, no card work starts.
 async function profileGec(ad, durumYaz) {
   if (window._kartIslemi) throw new Error(KART_ISLEMI_SURUYOR_METNI);
-  if (typeof durumYaz === 'function') durumYaz('geçiliyor…');
-  await j('/kasa/aktif', { method: 'POST', body: JSON.stringify({ profil: ad }), timeoutMs: GECIS_SURE_MS });
-  _profilDegisti(ad);
+  if (window._suranIs) throw new Error(window._suranIs);
+  if (window._gecisSuruyor) throw new Error(GECIS_SURUYOR_METNI);
+  window._gecisSuruyor = true;
+  try {
+    if (typeof durumYaz === 'function') durumYaz('geçiliyor…');
+    await j('/kasa/aktif', { method: 'POST', body: JSON.stringify({ profil: ad }), timeoutMs: GECIS_SURE_MS });
+    // The refresh below may already have seen the core serve the new vault and switched this window.
+    if (window._aktifProfil !== ad) _profilDegisti(ad);
+  } finally {
+    window._gecisSuruyor = false;
+  }
   await refresh();
 }
 
@@ -40,10 +49,10 @@ function _elleGecisYap() {
 
 // A switch by the lawyer's hand: one at a time, and refused while a card request runs, before it counts
 // as a hand switch.
-const GECIS_SURUYOR_METNI = 'Kasa geçişi sürüyor.';
 let _elleGecisSuruyor = false;
 async function _elleGec(ad, durumYaz) {
   if (window._kartIslemi) throw new Error(KART_ISLEMI_SURUYOR_METNI);
+  if (window._suranIs) throw new Error(window._suranIs);
   if (_elleGecisSuruyor) throw new Error(GECIS_SURUYOR_METNI);
   _elleGecisSuruyor = true;
   _elleGecisYap();
@@ -68,12 +77,15 @@ function _kartKasasiImzasiOf(sk) {
 
 async function _kartKasasinaGecBir() {
   if (window._kartIslemi || _yaziliyor()) return;
+  const no = _kasaNo;
   let sk;
   try {
     sk = await j('/kasa/kart-kasasi', { timeoutMs: GET_SURE_MS });
   } catch (e) {
     return;
   }
+  // "aktif_mi" speaks of the vault that was shown when it was asked.
+  if (!_ayniKasa(no)) return;
   if (!sk || typeof sk !== 'object' || Array.isArray(sk)) return;
   const oncekiVar = _kartKasasiImzasi !== null;
   const imza = _kartKasasiImzasiOf(sk);
@@ -88,6 +100,7 @@ async function _kartKasasinaGecBir() {
       const p = $('epin');
       if (p && !p.disabled && p.value) p.value = '';
     }
+    if (oncekiVar) _kancalariCalistir('kart');
     if (_ekranda('unlock') && !window._kartIslemi) _kanca(eimzaAcDurum);
   }
   if (!_dizeMi(sk.profil)) {
@@ -99,7 +112,7 @@ async function _kartKasasinaGecBir() {
   if (anahtar === _kartGecisDenendi) return;
   if (window._elleGecisZamani && Date.now() - window._elleGecisZamani < ELLE_GECIS_SUKUNETI_MS) return;
   // The lawyer may have started typing while the answer was on its way.
-  if (window._kartIslemi || _yaziliyor()) return;
+  if (window._kartIslemi || window._suranIs || window._gecisSuruyor || _yaziliyor()) return;
   _kartGecisDenendi = anahtar;
   try {
     await profileGec(sk.profil);
@@ -128,8 +141,8 @@ function _ipucu(p) {
 }
 
 async function _profilleriCizBir(h) {
+  // The spine has already made this window follow the core's vault.
   const aktif = h && _dizeMi(h.profil) ? h.profil : VARSAYILAN_PROFIL;
-  window._aktifProfil = aktif;
   _metin($('profilSatir'), aktif === VARSAYILAN_PROFIL ? '' : 'Kasa: ' + aktif);
   let cevap;
   try {
@@ -141,6 +154,7 @@ async function _profilleriCizBir(h) {
   const liste = cevap.profiller.filter(function (p) {
     return p && typeof p === 'object' && _dizeMi(p.profil) && (p.kurulu === true || p.veri_var !== false);
   });
+  _sonListe = liste;
   _geriDonusCiz(liste, aktif, h);
   const kart = $('profilKart');
   if (!liste.length) {
@@ -273,6 +287,7 @@ function _dogrudanYabanciKart() {
   const bitis = Date.parse(k.gecerlilik_sonu);
   return {
     sahip: sahip,
+    konu: k.sahip,
     seri: k.cert_serial === undefined || k.cert_serial === null ? '' : String(k.cert_serial),
     dolmus: !isNaN(bitis) && bitis < Date.now(),
     gecerlilik_sonu: k.gecerlilik_sonu,
@@ -336,10 +351,7 @@ async function _ikinciKasaKarari(sahip, seri) {
     if (!slug) return null;
     try {
       const c = await j('/kasa/profiller', { timeoutMs: KARAR_LISTE_SURE_MS });
-      const ayni = c && Array.isArray(c.profiller) && c.profiller.some(function (p) {
-        return p && p.profil === slug && p.kurulu === true;
-      });
-      return { ad: slug, yeni: !ayni };
+      return _adinKasasi(c && Array.isArray(c.profiller) ? c.profiller : [], slug, sahip);
     } catch (e) {
       return { ad: slug, yeni: true };
     }
@@ -354,8 +366,30 @@ async function _ikinciKasaKarari(sahip, seri) {
   return slug ? { ad: slug, yeni: true } : null;
 }
 
+/* A vault named after the holder is the holder's own (a renewed card, a vault not bound to a card), unless
+   its holder's SERIALNUMBER says it is another lawyer of the same name: then a new vault under the first
+   free numbered form of the name. */
+function _adinKasasi(liste, slug, sahip) {
+  const kasa = function (ad) {
+    return liste.find(function (p) { return p && p.profil === ad && p.kurulu === true; });
+  };
+  const baskasininMi = function (p) {
+    return !!_konuSeriNo(sahip) && !!_konuSeriNo(p.kart_sahibi) && !_ayniKisiMi(sahip, p.kart_sahibi);
+  };
+  const ilk = kasa(slug);
+  if (ilk && !baskasininMi(ilk)) return { ad: slug, yeni: false };
+  if (!ilk) return { ad: slug, yeni: true };
+  for (let n = 2; ; n++) {
+    const ad = slug + n;
+    const p = kasa(ad);
+    if (!p) return { ad: ad, yeni: true };
+    if (!baskasininMi(p)) return { ad: ad, yeni: false };
+  }
+}
+
 /* ----- Second-lawyer box ----- */
-function _ikinciAvukatGoster(kartSahibi, sertifikaId) {
+// konu: the card's full subject (its SERIALNUMBER tells two lawyers of the same name apart).
+function _ikinciAvukatGoster(kartSahibi, sertifikaId, konu) {
   const seri = sertifikaId === undefined || sertifikaId === null ? '' : String(sertifikaId);
   const kimlik = _kartKimligi(kartSahibi, seri);
   const mevcut = $('ikinciKutu');
@@ -382,11 +416,11 @@ function _ikinciAvukatGoster(kartSahibi, sertifikaId) {
   not.textContent = IKINCI_NOT;
   kutu.appendChild(b);
   kutu.appendChild(not);
-  b.addEventListener('click', function () { _ikinciTikla(b, kartSahibi, seri, etiket); });
+  b.addEventListener('click', function () { _ikinciTikla(b, kartSahibi, seri, etiket, konu); });
   err.parentNode.insertBefore(kutu, err.nextSibling);
 }
 
-async function _ikinciTikla(b, sahip, seri, etiket) {
+async function _ikinciTikla(b, sahip, seri, etiket, konu) {
   if (b.disabled) return;
   const bekleyen = _ikinciOnay;
   if (bekleyen && Date.now() - bekleyen.zaman < IKINCI_ONAY_MS) {
@@ -401,7 +435,7 @@ async function _ikinciTikla(b, sahip, seri, etiket) {
   b.textContent = 'Kontrol ediliyor…';
   let karar = null;
   try {
-    karar = await _ikinciKasaKarari(sahip, seri);
+    karar = await _ikinciKasaKarari(_dizeMi(konu) ? konu : sahip, seri);
   } catch (e) {
     karar = null;
   }
@@ -507,11 +541,18 @@ function _kartEsle(seri) {
   const cagir = _kabukCagri();
   if (!cagir) return;
   _kartEsle._son = anahtar;
-  cagir('profil_kart_kaydet', { parmakizi: s }).then(null, function () {
+  // The vault shown now: the shell's own start-up profile may be another one since a switch.
+  cagir('profil_kart_kaydet', { parmakizi: s, profil: String(window._aktifProfil || VARSAYILAN_PROFIL) }).then(null, function () {
     if (_kartEsle._son === anahtar) _kartEsle._son = '';
   });
 }
 _kartEsle._son = '';
+
+/* The holder of the vault this window shows, as the last list named it; '' when unknown. */
+function _aktifKasaSahibi() {
+  const p = _sonListe.find(function (x) { return x.profil === window._aktifProfil; });
+  return p && _dizeMi(p.kart_sahibi) ? p.kart_sahibi : '';
+}
 
 /* ----- Attachment ----- */
 sayfaKancasi('saglik', function (h) {

@@ -176,6 +176,7 @@ TEST_F(Dispatch, AMissingOrNonTextArgumentStopsTheBody) {
   const Case cases[] = {
       {"profil_kart_kaydet", Json::object(), "parmakizi"},
       {"profil_kart_kaydet", {{"parmakizi", 12}}, "parmakizi"},
+      {"profil_kart_kaydet", {{"parmakizi", "ab12"}, {"profil", 7}}, "profil"},
       {"kartin_profili", {{"parmakizi", nullptr}}, "parmakizi"},
       {"profil_unut", {{"AD", "x"}}, "ad"},
       {"tarayicida_ac", Json::array({"http://127.0.0.1:8791/"}), "adres"},

@@ -46,6 +46,20 @@ TEST_F(CardMap, RecordingFromAnotherProfileMovesTheCard) {
   EXPECT_EQ(kartin_profili("k1"), "ev");
 }
 
+TEST_F(CardMap, RecordsForTheVaultThePageShowsWhenItNamesOne) {
+  // The shell started for "ofis"; the page has switched to another vault since.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"mehmetkaya", "mehmetkaya"},
+      {"  ayse2 ", "ayse2"},
+      {"", "ofis"},     // no vault named: this shell's profile
+      {" \t ", "ofis"},
+  };
+  for (const auto& [profil, beklenen] : cases) {
+    ASSERT_TRUE(profil_kart_kaydet("k7", profil)) << profil;
+    EXPECT_EQ(kartin_profili("K7"), beklenen) << profil;
+  }
+}
+
 TEST_F(CardMap, BlankFingerprintIsRefusedAndNothingIsWritten) {
   auto r = profil_kart_kaydet(" \t ");
   ASSERT_FALSE(r);

@@ -37,6 +37,34 @@ bool degistiren(const std::string& yontem) {
 }
 
 // Compares in time independent of where the strings differ.
+// Requests that carry a PIN or replace or delete a vault name the vault they were meant for: `profil` in the
+// JSON body, or in the query for the restore upload (its body is the file). One meant for another vault than
+// the one served now (the page switched, or was switched, while the lawyer typed) is refused before the PIN
+// is used. A request that names no vault is served as before.
+bool kasa_istegi(const httplib::Request& req) {
+  static constexpr std::string_view kYollar[] = {"/eimza5975/unlock", "/eimza5975/kasa-kur", "/eimza5975/kasa-bagla",
+                                                 "/kasa/tam-yedek", "/kasa/sil", "/kasa/tam-geri-yukle"};
+  if (req.method != "POST") return false;
+  for (auto y : kYollar) {
+    if (req.path == y) return true;
+  }
+  return false;
+}
+
+std::string istegin_kasasi(const httplib::Request& req) {
+  if (req.path == "/kasa/tam-geri-yukle") return req.get_param_value("profil");
+  const json g = json::parse(req.body, nullptr, false);
+  if (!g.is_object()) return {};
+  const auto it = g.find("profil");
+  return it != g.end() && it->is_string() ? it->get<std::string>() : std::string{};
+}
+
+bool baska_kasa_icin(const SimDurumu& d, const httplib::Request& req) {
+  if (!kasa_istegi(req)) return false;
+  const std::string istenen = istegin_kasasi(req);
+  return !istenen.empty() && istenen != d.saglik().value("profil", std::string{});
+}
+
 bool belirtec_esit(const std::string& gelen, const std::string& beklenen) {
   if (beklenen.empty() || gelen.size() != beklenen.size()) return false;
   unsigned char fark = 0;
@@ -182,6 +210,13 @@ void istegi_yanitla(SimDurumu& d, const httplib::Request& req, httplib::Response
       hata_yanit(res, 403, "Eşleşme belirteci geçersiz.");
       return;
     }
+  }
+
+  if (baska_kasa_icin(d, req)) {
+    hata_yanit(res, 409,
+               {{"kod", "KASA_DEGISTI"},
+                {"mesaj", "Bu istek başka bir kasa içindi; pencere bu arada başka bir kasaya geçti. PIN kullanılmadı."}});
+    return;
   }
 
   const std::string yontem = req.method == "HEAD" ? "GET" : req.method;
