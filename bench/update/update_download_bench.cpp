@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
   }
   unsigned char sig[64];
   crypto_sign_detached(sig, nullptr, hash.data(), hash.size(), sk);
-  const std::string trusted = "version:9.9.9";
+  const std::string trusted = "version:9.9.9 platform:linux-x86_64";
   std::string global_msg(reinterpret_cast<char*>(sig), 64);
   global_msg += trusted;
   unsigned char global[64];
@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
       t0 = std::chrono::steady_clock::now();
       uint64_t blocks = 0;
       auto got = arsivi_indir(url, dir / "guncelleme", [&](size_t, uint64_t) { ++blocks; });
-      Status verified = got ? imza_dogrula(*key, *parsed, got->hash, "9.9.9") : Status(err(got.error()));
+      Status verified = got ? imza_dogrula(*key, *parsed, got->hash, "9.9.9", "linux-x86_64") : Status(err(got.error()));
       ours_s.push_back(seconds_since(t0));
       const double self_cpu = cpu_seconds(RUSAGE_SELF) - self_before;
       const double helper_cpu = cpu_seconds(RUSAGE_CHILDREN) - children_before;

@@ -11,17 +11,19 @@
 #include "update/minisign.h"
 
 namespace {
-// Made once with the minisign tool: its key pair signed kArchive with this trusted comment.
+// Made once with the minisign tool: its key pair signed kArchive with the trusted comment
+// "version:1.2.176 platform:linux-x86_64".
 constexpr std::string_view kArchive = "lunvar fuzz arsivi\n";
 constexpr std::string_view kVersion = "1.2.176";
+constexpr std::string_view kPlatform = "linux-x86_64";
 constexpr std::string_view kKey =
-    "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgMUI4MDc1MEQ0NTJBRTU2NApSV1JrNVNwRkRYV0FHOStQZDYzOUUwZTZh"
-    "NzBONlpmZWY3MEpaWC9FSlpZcUsxeHBhNlJOOXdDaAo=";
+    "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgOUNGQ0ZCNTY0OUE3RkI5NQpSV1NWKzZkSlZ2djhuSlMwbHdtbWkzUHIyK1"
+    "l5dFJyRFdDZEdsVWlhOGhRcTBQUEVZdFJkUDMxVgo=";
 constexpr std::string_view kSignature =
-    "dW50cnVzdGVkIGNvbW1lbnQ6IHNpZ25hdHVyZSBmcm9tIG1pbmlzaWduIHNlY3JldCBrZXkKUlVSazVTcEZEWFdBR3hQbndhbTYvSWd2cXF4"
-    "dHdIQzZzd0RDTlNuMDI5TDZXZ0ZFckJEVStRS2hteHFVYjM0ZGlrQ1BiUENLQ09UZlg0NVArck1GTzN4dVVZWDJHUFVvWGdNPQp0cnVzdGVk"
-    "IGNvbW1lbnQ6IHZlcnNpb246MS4yLjE3NgpKcHhwNXZ5TlFXNXY3STBkUEhhQlR6Zm1LVEdIWHgxVWhiUU02RTJFUm5xUWROSm9VSmNyeWJU"
-    "akhmeExpUzZkME1BR0kyK0FDSTgyTlg5bkxES29Cdz09Cg==";
+    "dW50cnVzdGVkIGNvbW1lbnQ6IHNpZ25hdHVyZSBmcm9tIG1pbmlzaWduIHNlY3JldCBrZXkKUlVTVis2ZEpWdnY4bkovNkx5akpyRnE0eVI5TT"
+    "BlQWFjWkdFcFFvTXpMRGJWb2lMSEgxRXZ2U3RoZVpOWFZ5eGxEWFNvcCs3TFB1Y09UYzhLWnV4b3JlaDhOSjd6RHdMRmcwPQp0cnVzdGVkIGNv"
+    "bW1lbnQ6IHZlcnNpb246MS4yLjE3NiBwbGF0Zm9ybTpsaW51eC14ODZfNjQKTDJKT2NZUVd6Unh1ZWJmeHp3aVF1QVZubVVBWGFLMmFRK1l6ZW"
+    "cxK29EbmxYSGJtOWc0TFpLR1E1WGdKL2pnRmhjN05BSmllcVJiMGlLMXRnWmVZQUE9PQo=";
 
 lunvar::Blake2b512 hash_of(std::string_view bytes) {
   lunvar::Blake2bAkisi h;
@@ -39,7 +41,7 @@ const Genuine& genuine() {
     auto key = lunvar::acik_anahtar_coz(kKey);
     auto sig = lunvar::imza_coz(kSignature);
     fuzz::require(key && sig, "the genuine key and signature parse");
-    fuzz::require(lunvar::imza_dogrula(*key, *sig, hash_of(kArchive), kVersion).ok(),
+    fuzz::require(lunvar::imza_dogrula(*key, *sig, hash_of(kArchive), kVersion, kPlatform).ok(),
                   "the genuine signature verifies");
     return Genuine{*key, *sig};
   }();
@@ -56,10 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto key = lunvar::acik_anahtar_coz(key_text);
   const auto sig = lunvar::imza_coz(signature_text);
   // Each parser must also stand on its own against the genuine counterpart.
-  if (key) (void)lunvar::imza_dogrula(*key, g.signature, hash_of(archive), kVersion);
-  if (sig) (void)lunvar::imza_dogrula(g.key, *sig, hash_of(archive), kVersion);
+  if (key) (void)lunvar::imza_dogrula(*key, g.signature, hash_of(archive), kVersion, kPlatform);
+  if (sig) (void)lunvar::imza_dogrula(g.key, *sig, hash_of(archive), kVersion, kPlatform);
   if (!key || !sig) return 0;
-  if (!lunvar::imza_dogrula(*key, *sig, hash_of(archive), kVersion)) return 0;
+  if (!lunvar::imza_dogrula(*key, *sig, hash_of(archive), kVersion, kPlatform)) return 0;
 
   fuzz::require(key->key == g.key.key, "only the genuine key verifies");
   fuzz::require(sig->signature == g.signature.signature, "only the genuine signature verifies");
