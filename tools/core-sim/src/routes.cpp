@@ -36,7 +36,6 @@ bool degistiren(const std::string& yontem) {
   return yontem == "POST" || yontem == "PUT" || yontem == "PATCH" || yontem == "DELETE";
 }
 
-// Compares in time independent of where the strings differ.
 // Requests that carry a PIN or replace or delete a vault name the vault they were meant for: `profil` in the
 // JSON body, or in the query for the restore upload (its body is the file). One meant for another vault than
 // the one served now (the page switched, or was switched, while the lawyer typed) is refused before the PIN
@@ -65,6 +64,7 @@ bool baska_kasa_icin(const SimDurumu& d, const httplib::Request& req) {
   return !istenen.empty() && istenen != d.saglik().value("profil", std::string{});
 }
 
+// Compares in time independent of where the strings differ.
 bool belirtec_esit(const std::string& gelen, const std::string& beklenen) {
   if (beklenen.empty() || gelen.size() != beklenen.size()) return false;
   unsigned char fark = 0;
