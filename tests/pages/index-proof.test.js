@@ -176,6 +176,17 @@ test('a status read that times out once while the lawyer types leaves the PIN fi
   await o.kapat();
 });
 
+// The fields' values once all are empty, or as they stand after a bounded number of looks.
+async function bosalanaKadar(o, alanlar) {
+  let degerler = [];
+  for (let i = 0; i < 500; i++) {
+    degerler = await o.deger((ids) => ids.map((id) => document.getElementById(id).value), alanlar);
+    if (degerler.every((v) => v === '')) break;
+    await new Promise((r) => setTimeout(r, 2));
+  }
+  return degerler;
+}
+
 test('whatever hides a secret field empties it', async () => {
   const durumlar = [
     {
@@ -226,7 +237,9 @@ test('whatever hides a secret field empties it', async () => {
     await o.sakin();
     await d.gizle(o);
     await o.sakin();
-    const degerler = await o.deger((ids) => ids.map((id) => document.getElementById(id).value), d.alanlar);
+    // A closed section announces itself by an event the browser queues as a task of its own: wait for the
+    // fields to be emptied rather than for one task to have run.
+    const degerler = await bosalanaKadar(o, d.alanlar);
     assert.deepEqual(degerler, d.alanlar.map(() => ''), d.ad);
   }
   await o.kapat();
