@@ -16,6 +16,7 @@ const {
   startShell, startCoreSim, sidecarCore, skipReason, artifact, desktopPerFile, coreJson: core, waitFor, shellPath,
 } = require('./harness');
 
+const REPO = path.resolve(__dirname, '..', '..');
 const BUILD_SHELL = path.dirname(shellPath());
 const BUILD = path.dirname(BUILD_SHELL);
 const NEXT_DIR = path.join(BUILD, 'sonraki-surum');
@@ -66,8 +67,6 @@ function workspace(t) {
   t.after(() => fs.rmSync(root, { recursive: true, force: true }));
   return root;
 }
-
-const REPO = path.resolve(__dirname, '..', '..');
 
 // This build installed as a user installs it: `cmake --install` into a new folder (the programs and the
 // installation's marker), stripped as a release is, which also makes each copy far smaller.
