@@ -203,8 +203,8 @@ test('an app window navigated off the app origin can call nothing', { skip: SKIP
   // (The window's history already holds the app page's first load, so the wait is for its bridge.)
   assert.ok((await shell.load(MAIN, 'lunvar://localhost/test/bridge.html')).ok);
   await shell.waitFor(async () => {
-    const r = await shell.evaluate(MAIN, 'return typeof window.__KABUK__');
-    return r.ok && r.value !== 'undefined';
+    const kabuk = await shell.evaluate(MAIN, 'return typeof window.__KABUK__');
+    return kabuk.ok && kabuk.value !== 'undefined';
   }, 'the app page again');
   assert.deepEqual(await viaBridge(MAIN, "__KABUK__.core.invoke('agent_taban')"), { ok: true, value: 'http://127.0.0.1:8791' });
   assert.deepEqual(commandsFrom(await shell.history()).slice(before), ['agent_taban'], 'no command ran');
