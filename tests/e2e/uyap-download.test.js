@@ -6,10 +6,9 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { startDesktop, startShell, sidecarCore, skipReason } = require('./harness');
+const { startDesktop, startShell, sidecarCore, skipReason, coreJson: core } = require('./harness');
 
 const SKIP = skipReason() || (sidecarCore() ? false : 'needs the stand-in core beside the shell (build core-sim)');
-const CORE = 'http://127.0.0.1:8791';
 const LABEL = 'uyap';
 const ASKED = 'UYAP penceresinde portalın başlattığı indirme kaydetme yeri soruldu';
 
@@ -25,11 +24,6 @@ test.after(async () => {
   await shell.stop();
   await desktop.stop();
 });
-
-async function core(pathname, init) {
-  const r = await fetch(CORE + pathname, init);
-  return r.json();
-}
 
 // Every file under `dir`, as paths relative to it.
 function files(dir) {

@@ -142,9 +142,9 @@ TEST(DesktopApp, CommandsCloseRequestsAndTrayChoicesAreDispatchedAndObserved) {
   EXPECT_FALSE(app.close_requested("main"));
 
   std::vector<std::string> chosen;
-  TraySpec spec;
-  spec.on_item = [&](const std::string& id) { chosen.push_back(id); };
-  app.observed_tray(spec).on_item("goster");
+  TraySpec wanted;
+  wanted.on_item = [&](const std::string& id) { chosen.push_back(id); };
+  app.observed_tray(wanted).on_item("goster");
   EXPECT_EQ(chosen, std::vector<std::string>{"goster"});
 
   std::vector<std::string> whats;
