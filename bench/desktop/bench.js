@@ -20,7 +20,9 @@ const breakdown = require('./pss-breakdown');
 const steps = require('./step-table');
 const { measureShipping } = require('./shipping');
 
-const ROUNDS = Number(process.env.BENCH_ROUNDS || 5);
+// At least this many interleaved rounds: the figure is a median, and its spread needs rounds to show.
+const MIN_ROUNDS = 7;
+const ROUNDS = Math.max(MIN_ROUNDS, Number(process.env.BENCH_ROUNDS || MIN_ROUNDS));
 const SETTLE_MS = Number(process.env.BENCH_SETTLE_MS || 3000);
 // BENCH_TIME_ONLY=1: the times alone, without the memory readings and the settling they need (a busy machine).
 const TIME_ONLY = process.env.BENCH_TIME_ONLY === '1';
@@ -210,12 +212,17 @@ async function main() {
     const b = median(bare.map(pick));
     console.log(`${name.padEnd(38)} ${s.toFixed(digits).padStart(9)} ${b.toFixed(digits).padStart(9)} ${unit.padEnd(3)} ${(s / b).toFixed(2).padStart(6)}`);
   };
-  console.log(`desktop benchmark: ${ROUNDS} rounds, medians; core ${coreNote}; load ${load()}`);
+  console.log(`desktop benchmark: ${ROUNDS} interleaved rounds, medians; core ${coreNote}; load at the end ${load()}`);
   console.log(`${'figure'.padEnd(38)} ${'shell'.padStart(9)} ${'baseline'.padStart(9)}     ${'ratio'.padStart(6)}`);
   row('start → first frame after ready', (r) => r.ms, 'ms');
-  const within = shell.filter((r, i) => r.ms <= RATIO_GOAL * bare[i].ms).length;
-  console.log(`start → first frame, shell against bare window: ${(median(shell.map((r) => r.ms)) / median(bare.map((r) => r.ms))).toFixed(3)} × ` +
-    `(medians); per round ${shell.map((r, i) => (r.ms / bare[i].ms).toFixed(2)).join(' ')}; at most ${RATIO_GOAL} × in ${within}/${shell.length} rounds; ` +
+  // Each round's ratio is the shell's time against the bare window's run right before it, so the load of
+  // the moment falls on both; the figure is the median of those ratios, with their middle half and range.
+  const ratios = shell.map((r, i) => r.ms / bare[i].ms);
+  const [q1, q3] = steps.quartiles(ratios);
+  const within = ratios.filter((x) => x <= RATIO_GOAL).length;
+  console.log(`start → first frame, shell against bare window: ${median(ratios).toFixed(3)} × (median of ${ratios.length} round ratios; ` +
+    `middle half ${q1.toFixed(2)}–${q3.toFixed(2)}, range ${Math.min(...ratios).toFixed(2)}–${Math.max(...ratios).toFixed(2)}; goal ${RATIO_GOAL} ×)`);
+  console.log(`per round ${ratios.map((x) => x.toFixed(2)).join(' ')}; at most ${RATIO_GOAL} × in ${within}/${ratios.length} rounds; ` +
     `shown by hazir (not the safety net) in ${shell.filter((r) => r.byHazir).length}/${shell.length}`);
   console.log('');
   for (const line of steps.report(shell.map((r) => r.steps), bare.map((r) => r.steps))) console.log(line);

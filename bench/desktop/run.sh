@@ -3,7 +3,7 @@
 # none), builds the bare baseline window and runs the desktop benchmark against it, in a private network
 # namespace on a virtual X server. It prints the ratio, the step table and the memory.
 #
-#   bench/desktop/run.sh        (LUNVAR_BUILD=build BENCH_ROUNDS=5 BENCH_SETTLE_MS=3000)
+#   bench/desktop/run.sh        (LUNVAR_BUILD=build BENCH_ROUNDS=7 BENCH_SETTLE_MS=3000; fewer than 7 rounds are raised to 7)
 #
 # The build folder is LUNVAR_BUILD, else BUILD_DIR, else build/. BENCH_SHIPPING_BUILD=folder also measures
 # the memory of the shipping shell, a build without the test hook (made first when there is none): the

@@ -48,9 +48,23 @@ function median(values) {
   return s.length % 2 ? s[mid] : (s[mid - 1] + s[mid]) / 2;
 }
 
+// The middle half of the values: [first quartile, third quartile], by the same rule as the median on each half.
+function quartiles(values) {
+  const s = values.filter((v) => Number.isFinite(v)).sort((a, b) => a - b);
+  if (s.length < 2) return [median(s), median(s)];
+  const half = Math.floor(s.length / 2);
+  return [median(s.slice(0, half)), median(s.slice(s.length - half))];
+}
+
 const mark = (r, name) => (name === 'start' ? 0 : r[name] ?? NaN);
 const before = (r, names, end) => Math.max(...[names].flat().map((n) => mark(r, n)).filter((v) => v <= end));
 const span = (runs, from, to) => median(runs.map((r) => mark(r, to) - before(r, from, mark(r, to))));
+const spanOf = (r, from, to) => mark(r, to) - before(r, from, mark(r, to));
+// A phase's difference round by round: the shell's round i against the bare window's round i, which ran
+// right before it, so that a load falling on one round falls on both.
+const roundDiffs = (shellRuns, bareRuns, [sf, st], [bf, bt]) =>
+  shellRuns.map((r, i) => (bareRuns[i] ? spanOf(r, sf, st) - spanOf(bareRuns[i], bf, bt) : NaN));
+const spread = ([q1, q3]) => (Number.isFinite(q1) ? `${q1.toFixed(0)}…${q3.toFixed(0)}` : '–').padStart(11);
 const at = (runs, name) => median(runs.map((r) => r[name] ?? NaN));
 const ms = (v, width = 7) => (Number.isFinite(v) ? v.toFixed(0) : '–').padStart(width);
 const pct = (v) => (Number.isFinite(v) ? `${(v * 100).toFixed(0)} %` : '–').padStart(6);
@@ -89,25 +103,29 @@ function bareRun(output, started) {
 // The table's lines.
 function report(shellRuns, bareRuns) {
   const lines = [];
-  const total = span(shellRuns, 'start', 'drawn') - span(bareRuns, 'start', 'frame');
-  lines.push(`start-up, step by step (medians over ${shellRuns.length} rounds; "at": ms since process start, "took": ms)`);
+  const total = median(roundDiffs(shellRuns, bareRuns, ['start', 'drawn'], ['start', 'frame']));
+  lines.push(`start-up, step by step (medians over ${shellRuns.length} rounds; "at": ms since process start, "took": ms;`);
+  lines.push(' "diff": the median of the round-by-round differences, "spread": their middle half, first to third quartile)');
   // The shell's steps that end after `from` and by `to`, in the order they end.
   const stepLines = (from, to, shared = true) => {
     const inside = STEPS.map(([step, first, last]) => ({ step, stepAt: at(shellRuns, last), took: span(shellRuns, first, last) }))
       .filter((s) => s.stepAt > from && s.stepAt <= to)
       .sort((a, b) => a.stepAt - b.stepAt);
     for (const { step, stepAt, took } of inside) {
-      lines.push(`  · ${step.padEnd(60)} ${''.padStart(7)} ${''.padStart(7)} ${ms(stepAt, 8)} ${ms(took)} ${''.padStart(7)} ${shared ? pct(took / total) : ''}`);
+      lines.push(`  · ${step.padEnd(60)} ${''.padStart(7)} ${''.padStart(7)} ${ms(stepAt, 8)} ${ms(took)} ${''.padStart(7)} ${''.padStart(11)} ${shared ? pct(took / total) : ''}`);
     }
   };
-  lines.push(`${'phase'.padEnd(64)} ${'bare at'.padStart(7)} ${'took'.padStart(7)} ${'shell at'.padStart(8)} ${'took'.padStart(7)} ${'diff'.padStart(7)} ${'share'.padStart(6)}`);
-  for (const [name, [bf, bt], [sf, st]] of PHASES) {
-    const bare = span(bareRuns, bf, bt);
-    const shell = span(shellRuns, sf, st);
-    lines.push(`${name.padEnd(64)} ${ms(at(bareRuns, bt))} ${ms(bare)} ${ms(at(shellRuns, st), 8)} ${ms(shell)} ${ms(shell - bare)} ${pct((shell - bare) / total)}`);
-    stepLines(sf === 'start' ? 0 : at(shellRuns, sf), at(shellRuns, st));
+  lines.push(`${'phase'.padEnd(64)} ${'bare at'.padStart(7)} ${'took'.padStart(7)} ${'shell at'.padStart(8)} ${'took'.padStart(7)} ${'diff'.padStart(7)} ${'spread'.padStart(11)} ${'share'.padStart(6)}`);
+  for (const [name, bareEnds, shellEnds] of PHASES) {
+    const diffs = roundDiffs(shellRuns, bareRuns, shellEnds, bareEnds);
+    const diff = median(diffs);
+    lines.push(`${name.padEnd(64)} ${ms(at(bareRuns, bareEnds[1]))} ${ms(span(bareRuns, ...bareEnds))} ${ms(at(shellRuns, shellEnds[1]), 8)} ` +
+      `${ms(span(shellRuns, ...shellEnds))} ${ms(diff)} ${spread(quartiles(diffs))} ${pct(diff / total)}`);
+    stepLines(shellEnds[0] === 'start' ? 0 : at(shellRuns, shellEnds[0]), at(shellRuns, shellEnds[1]));
   }
-  lines.push(`${'start → first frame after ready'.padEnd(64)} ${ms(at(bareRuns, 'frame'))} ${''.padStart(7)} ${ms(at(shellRuns, 'drawn'), 8)} ${''.padStart(7)} ${ms(total)} ${pct(1)}`);
+  const totals = roundDiffs(shellRuns, bareRuns, ['start', 'drawn'], ['start', 'frame']);
+  lines.push(`${'start → first frame after ready'.padEnd(64)} ${ms(at(bareRuns, 'frame'))} ${''.padStart(7)} ${ms(at(shellRuns, 'drawn'), 8)} ${''.padStart(7)} ` +
+    `${ms(total)} ${spread(quartiles(totals))} ${pct(1)}`);
   lines.push('after the first frame');
   stepLines(Math.max(...PHASES.map(([, , [, last]]) => at(shellRuns, last))), Infinity, false);
   lines.push('(a step\'s share is its time against the whole difference: the most it could account for; the setup steps');
@@ -115,4 +133,4 @@ function report(shellRuns, bareRuns) {
   return lines;
 }
 
-module.exports = { shellRun, bareRun, report, median };
+module.exports = { shellRun, bareRun, report, median, quartiles };
