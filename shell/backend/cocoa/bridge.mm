@@ -6,6 +6,7 @@
 
 #include "backend/cocoa/app_scheme.h"
 #include "backend/cocoa/cocoa_app.h"
+#include "backend/cocoa/ns_text.h"
 #include "backend/cocoa/world_relay.h"
 #include "backend/shared/bridge_scripts.h"
 #include "backend/shared/page_bridge.h"
@@ -19,9 +20,6 @@
 
 namespace lunvar::cocoa {
 namespace {
-
-NSString* ns(const std::string& s) { return [NSString stringWithUTF8String:s.c_str()]; }
-std::string text(NSString* s) { return s != nil ? std::string(s.UTF8String) : std::string(); }
 
 WKContentWorld* world_named(const std::string& name) {
   return name.empty() ? WKContentWorld.pageWorld : [WKContentWorld worldWithName:ns(name)];

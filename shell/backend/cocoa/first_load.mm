@@ -6,6 +6,7 @@
 
 #include "backend/cocoa/cocoa_app.h"
 #include "backend/cocoa/main_thread.h"
+#include "backend/cocoa/ns_text.h"
 #include "backend/shared/window_policy.h"
 #include "paths/gunluk.h"
 
@@ -16,11 +17,6 @@ namespace {
 // same name replaces the list of an earlier run.
 constexpr const char* kRuleListPrefix = "lunvar.icerik-kurallari.";
 
-NSString* ns(const std::string& s) { return [NSString stringWithUTF8String:s.c_str()]; }
-std::string text(NSString* _Nullable s) {
-  const char* c = s != nil ? s.UTF8String : nullptr;
-  return c != nullptr ? std::string(c) : std::string();
-}
 
 // WebKit answers its completion handlers on the main thread; should one come from elsewhere, the step still
 // runs there.

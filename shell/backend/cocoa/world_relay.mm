@@ -5,6 +5,7 @@
 
 #include "backend/cocoa/cocoa_app.h"
 #include "backend/cocoa/main_thread.h"
+#include "backend/cocoa/ns_text.h"
 
 namespace lunvar::cocoa {
 namespace {
@@ -18,10 +19,6 @@ constexpr const char* kBodyNotText = "yanıtın gövdesi UTF-8 metin değil";
 
 NSString* _Nullable utf8(const std::string& s) {
   return [[NSString alloc] initWithBytes:s.data() length:s.size() encoding:NSUTF8StringEncoding];
-}
-std::string text(NSString* _Nullable s) {
-  const char* c = s != nil ? s.UTF8String : nullptr;
-  return c != nullptr ? std::string(c) : std::string();
 }
 
 // Rejects the page's promise. WebKit resolves it when the error text is nil, so the text is never nil.
