@@ -17,7 +17,6 @@ namespace {
 // same name replaces the list of an earlier run.
 constexpr const char* kRuleListPrefix = "lunvar.icerik-kurallari.";
 
-
 // WebKit answers its completion handlers on the main thread; should one come from elsewhere, the step still
 // runs there.
 void on_main(std::function<void()> step) {
@@ -35,7 +34,7 @@ void start_first_load(CocoaApp& app, WebWindow& w, const WindowDesc& desc, WKUse
                       WKWebsiteDataStore* _Nullable store) {
   NSURL* address = [NSURL URLWithString:ns(backend::first_address(desc))];
   if (address == nil) return;
-  if (w.app_pages || (desc.content_rules.empty() && !desc.clear_service_workers)) {
+  if (desc.content_rules.empty() && !desc.clear_service_workers) {
     [w.view loadRequest:[NSURLRequest requestWithURL:address]];
     return;
   }
