@@ -6,12 +6,12 @@
 
 #include "backend/cocoa/app_scheme.h"
 #include "backend/cocoa/cocoa_app.h"
+#include "backend/cocoa/ns_text.h"
+#include "backend/cocoa/world_relay.h"
 #include "backend/shared/bridge_scripts.h"
 #include "backend/shared/page_bridge.h"
 #include "backend/shared/startup_scripts.h"
 #include "config/app_config.h"
-
-using ReplyBlock = void (^)(id _Nullable reply, NSString* _Nullable errorMessage);
 
 // Receives the relay's messages in the bridge's content world and answers each exactly once.
 @interface LunvarBridgeHandler : NSObject <WKScriptMessageHandlerWithReply>
@@ -20,9 +20,6 @@ using ReplyBlock = void (^)(id _Nullable reply, NSString* _Nullable errorMessage
 
 namespace lunvar::cocoa {
 namespace {
-
-NSString* ns(const std::string& s) { return [NSString stringWithUTF8String:s.c_str()]; }
-std::string text(NSString* s) { return s != nil ? std::string(s.UTF8String) : std::string(); }
 
 WKContentWorld* world_named(const std::string& name) {
   return name.empty() ? WKContentWorld.pageWorld : [WKContentWorld worldWithName:ns(name)];
@@ -33,11 +30,11 @@ constexpr const char* kUnanswered = "komut yanıtsız kaldı";
 // One answer to one page call, given from any thread, exactly once, on the main thread.
 class PendingReply {
  public:
-  PendingReply(ReplyBlock reply, Json id) : reply_(reply), id_(std::move(id)) {}
+  PendingReply(LunvarReplyBlock reply, Json id) : reply_(reply), id_(std::move(id)) {}
   ~PendingReply() {
     // Unanswered (never expected): WebKit wants every reply handler called once, on the main thread.
     if (answered_.load()) return;
-    ReplyBlock reply = reply_;
+    LunvarReplyBlock reply = reply_;
     auto refuse = [reply] { reply(nil, ns(kUnanswered)); };
     if (on_main_thread()) refuse();
     else post_to_main(refuse);
@@ -47,14 +44,14 @@ class PendingReply {
   void answer(Result<Json> r) {
     if (answered_.exchange(true)) return;
     auto body = std::make_shared<std::string>(backend::reply_text(id_, std::move(r)));
-    ReplyBlock reply = reply_;
+    LunvarReplyBlock reply = reply_;
     auto send = [reply, body] { reply(ns(*body), nil); };
     if (on_main_thread()) send();
     else post_to_main(send);
   }
 
  private:
-  ReplyBlock reply_;
+  LunvarReplyBlock reply_;
   Json id_;
   std::atomic<bool> answered_{false};
 };
@@ -63,9 +60,12 @@ void add_scripts(WKUserContentController* content, const std::vector<backend::St
   // A WKUserScript has no address allow list: the app pages' scripts check their origin and frame themselves,
   // and the app scheme serves nothing but to app windows.
   for (const auto& s : scripts) {
+    // The run-time window's own world holds the shell's message handler: its script goes into the top frame
+    // only, whatever the list says, so that no other frame has code in that world.
+    const bool main_frame_only = !s.all_frames || s.world == backend::kExternalWorld;
     WKUserScript* script = [[WKUserScript alloc] initWithSource:ns(s.source)
                                                   injectionTime:WKUserScriptInjectionTimeAtDocumentStart
-                                               forMainFrameOnly:(s.all_frames ? NO : YES)
+                                               forMainFrameOnly:(main_frame_only ? YES : NO)
                                                  inContentWorld:world_named(s.world)];
     [content addUserScript:script];
   }
@@ -86,9 +86,18 @@ WKWebViewConfiguration* app_configuration(CocoaApp& app, const std::string& labe
   return configuration;
 }
 
-WKWebViewConfiguration* external_configuration(const WindowDesc& desc, WKWebsiteDataStore* store) {
+WKWebViewConfiguration* external_configuration(const WindowDesc& desc, WKWebsiteDataStore* store,
+                                               const std::shared_ptr<WorldRelay>& relay) {
   WKWebViewConfiguration* configuration = [[WKWebViewConfiguration alloc] init];
   WKUserContentController* content = [[WKUserContentController alloc] init];
+  if (relay) {
+    // Registered for the reader's content world only: the page world, where the portal's scripts run, has no
+    // such handler. The controller is this window's alone (a page opens no windows), so every message comes
+    // from this window's view.
+    [content addScriptMessageHandlerWithReply:[[LunvarWorldHandler alloc] initWithRelay:relay]
+                                 contentWorld:world_named(backend::kExternalWorld)
+                                         name:ns(desc.world_message_name)];
+  }
   add_scripts(content, backend::external_window_scripts(desc));
   configuration.userContentController = content;
   configuration.websiteDataStore = store;
@@ -123,7 +132,7 @@ void deliver_event(WebWindow& w, const std::string& event, const Json& payload) 
 }
 - (void)userContentController:(WKUserContentController*)userContentController
       didReceiveScriptMessage:(WKScriptMessage*)message
-                 replyHandler:(ReplyBlock)replyHandler {
+                 replyHandler:(LunvarReplyBlock)replyHandler {
   (void)userContentController;
   using namespace lunvar;
   if (![message.body isKindOfClass:[NSString class]]) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "backend/cocoa/bridge.h"
+#include "backend/cocoa/first_load.h"
 #include "backend/cocoa/opener.h"
 #include "backend/cocoa/status_item.h"
 #include "backend/cocoa/web_stores.h"
@@ -42,8 +43,6 @@ namespace lunvar::cocoa {
 namespace {
 Error no_window(const std::string& label) { return err("pencere yok: " + label); }
 Error shutting_down_error() { return err("uygulama kapanıyor"); }
-
-NSString* ns(const std::string& s) { return [NSString stringWithUTF8String:s.c_str()]; }
 }  // namespace
 
 CocoaApp::CocoaApp() : DesktopApp(posix::make_launcher()), stores_(std::make_unique<WebStores>(*this)) {
@@ -105,13 +104,14 @@ Status CocoaApp::create_window_here(const WindowDesc& desc) {
   WebWindow& w = *owned;
   w.app = this;
   w.app_pages = backend::shows_app_pages(desc);
+  WKWebsiteDataStore* store = w.app_pages ? nil : stores_->store_for(desc.data_dir);
+  if (!w.app_pages) w.relay = make_world_relay(*this, desc);
   WKWebViewConfiguration* configuration = w.app_pages ? app_configuration(*this, desc.label)
-                                                      : external_configuration(desc, stores_->store_for(desc.data_dir));
+                                                      : external_configuration(desc, store, w.relay);
   build_window(w, desc, configuration);
   windows_[desc.label] = std::move(owned);
   observe("created", {{"label", desc.label}, {"visible", desc.visible}});
-  NSURL* address = [NSURL URLWithString:ns(backend::first_address(desc))];
-  if (address != nil) [w.view loadRequest:[NSURLRequest requestWithURL:address]];
+  start_first_load(*this, w, desc, configuration.userContentController, store);
   if (desc.visible) {
     w.first_frame_pending = true;
     [w.window makeKeyAndOrderFront:nil];

@@ -4,8 +4,10 @@
 #import <AppKit/AppKit.h>
 #import <WebKit/WebKit.h>
 
+#include <memory>
 #include <string>
 
+#include "backend/cocoa/world_relay.h"
 #include "backend/shared/page_bridge.h"
 #include "runtime/window.h"
 
@@ -27,6 +29,13 @@ struct WebWindow;
 namespace lunvar::cocoa {
 
 struct WebWindow {
+  WebWindow() = default;
+  WebWindow(const WebWindow&) = delete;
+  WebWindow& operator=(const WebWindow&) = delete;
+  // However the window ends (closed by the shell or the user, the end of the run), on the main thread: the
+  // world messages still waiting are answered and their calls asked to stop.
+  ~WebWindow();
+
   CocoaApp* app = nullptr;
   std::string label;
   bool app_pages = false;  // shows embedded pages and carries the bridge
@@ -37,6 +46,7 @@ struct WebWindow {
   backend::PageListeners listeners;
   bool first_frame_pending = false;  // shown, and its page not yet on the screen since
   bool loaded = false;               // the first document has finished loading
+  std::shared_ptr<WorldRelay> relay;  // run-time windows with a world message handler
 };
 
 // Builds the window and its view on `configuration` (nothing is shown or loaded).

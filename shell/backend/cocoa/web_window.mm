@@ -45,6 +45,7 @@
   (void)webView;
   (void)navigation;
   _window->listeners.clear();  // a new document: the old page's listeners are gone with it
+  if (_window->relay) _window->relay->document_changed();  // and so is whatever it asked the shell
   _window->app->observe("committed", {{"label", _window->label}});
 }
 - (void)webView:(WKWebView*)webView didFinishNavigation:(WKNavigation*)navigation {
@@ -72,6 +73,10 @@
 @end
 
 namespace lunvar::cocoa {
+
+WebWindow::~WebWindow() {
+  if (relay) relay->close();
+}
 
 void build_window(WebWindow& w, const WindowDesc& desc, WKWebViewConfiguration* configuration) {
   w.label = desc.label;

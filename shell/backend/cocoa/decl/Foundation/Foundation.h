@@ -15,6 +15,8 @@ typedef long NSInteger;
 typedef unsigned long NSUInteger;
 typedef double CGFloat;
 typedef double NSTimeInterval;
+typedef NSUInteger NSStringEncoding;
+enum : NSStringEncoding { NSUTF8StringEncoding = 4 };
 
 struct CGPoint { CGFloat x; CGFloat y; };
 struct CGSize { CGFloat width; CGFloat height; };
@@ -47,13 +49,19 @@ __attribute__((objc_root_class))
 
 @interface NSString : NSObject
 + (nullable instancetype)stringWithUTF8String:(const char*)nullTerminatedCString;
+- (nullable instancetype)initWithBytes:(const void*)bytes length:(NSUInteger)len encoding:(NSStringEncoding)encoding;
 @property(nullable, readonly) const char* UTF8String __attribute__((objc_returns_inner_pointer));
 @end
 
 @interface NSNumber : NSObject
++ (NSNumber*)numberWithInteger:(NSInteger)value;
 @end
 
 @interface NSArray<__covariant ObjectType> : NSObject
+@end
+
+@interface NSSet<__covariant ObjectType> : NSObject
++ (instancetype)setWithObject:(ObjectType)object;
 @end
 
 @interface NSDictionary<__covariant KeyType, __covariant ObjectType> : NSObject
@@ -69,6 +77,12 @@ __attribute__((objc_root_class))
 
 @interface NSData : NSObject
 + (instancetype)dataWithBytes:(nullable const void*)bytes length:(NSUInteger)length;
+@property(readonly) const void* bytes __attribute__((objc_returns_inner_pointer));
+@property(readonly) NSUInteger length;
+@end
+
+@interface NSDate : NSObject
+@property(class, readonly, copy) NSDate* distantPast;
 @end
 
 @interface NSURL : NSObject
@@ -104,6 +118,14 @@ enum : NSInteger {
 + (instancetype)errorWithDomain:(NSErrorDomain)domain
                            code:(NSInteger)code
                        userInfo:(nullable NSDictionary<NSString*, id>*)dict;
+@property(readonly, copy) NSString* localizedDescription;
+@end
+
+typedef NSUInteger NSJSONWritingOptions;  // NS_OPTIONS: in C++ a plain NSUInteger with its own constants
+
+@interface NSJSONSerialization : NSObject
++ (BOOL)isValidJSONObject:(id)obj;
++ (nullable NSData*)dataWithJSONObject:(id)obj options:(NSJSONWritingOptions)opt error:(NSError**)error;
 @end
 
 @interface NSUUID : NSObject

@@ -15,6 +15,7 @@ LUNVAR_AVAILABLE(11.0)
 @interface WKSecurityOrigin : NSObject
 @property(readonly, copy) NSString* protocol;
 @property(readonly, copy) NSString* host;
+@property(readonly) NSInteger port;
 @end
 
 @interface WKFrameInfo : NSObject
@@ -48,8 +49,21 @@ typedef enum : NSInteger {
                 inContentWorld:(WKContentWorld*)contentWorld LUNVAR_AVAILABLE(11.0);
 @end
 
+@interface WKContentRuleList : NSObject
+@property(readonly, copy) NSString* identifier;
+@end
+
+@interface WKContentRuleListStore : NSObject
++ (instancetype)defaultStore;
+- (void)compileContentRuleListForIdentifier:(NSString*)identifier
+                     encodedContentRuleList:(NSString*)encodedContentRuleList
+                          completionHandler:(void (^)(WKContentRuleList* _Nullable ruleList,
+                                                      NSError* _Nullable error))completionHandler;
+@end
+
 @interface WKUserContentController : NSObject
 - (void)addUserScript:(WKUserScript*)userScript;
+- (void)addContentRuleList:(WKContentRuleList*)contentRuleList;
 - (void)addScriptMessageHandlerWithReply:(id<WKScriptMessageHandlerWithReply>)scriptMessageHandlerWithReply
                             contentWorld:(WKContentWorld*)contentWorld
                                     name:(NSString*)name LUNVAR_AVAILABLE(11.0);
@@ -71,7 +85,12 @@ typedef enum : NSInteger {
 @interface WKWebsiteDataStore : NSObject
 + (WKWebsiteDataStore*)defaultDataStore;
 + (WKWebsiteDataStore*)dataStoreForIdentifier:(NSUUID*)identifier LUNVAR_AVAILABLE(14.0);
+- (void)removeDataOfTypes:(NSSet<NSString*>*)dataTypes
+            modifiedSince:(NSDate*)date
+        completionHandler:(void (^)(void))completionHandler;
 @end
+
+extern NSString* const WKWebsiteDataTypeServiceWorkerRegistrations;
 
 @interface WKWebViewConfiguration : NSObject
 @property(strong) WKUserContentController* userContentController;
