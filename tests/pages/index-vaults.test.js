@@ -414,13 +414,13 @@ test('try anyway: confirmed, it holds through later cycles and the unlock sends 
 
   let mesaj = '';
   o.page.once('dialog', (d) => { mesaj = d.message(); d.dismiss(); });
-  await o.page.click('#zorlaKutu a');
+  await o.page.click('#zorlaKutu button');
   assert.match(mesaj, /^PIN kodunuz Ayşe Yılmaz kartina gonderilecek\. .*Devam edilsin mi\?$/);
   assert.equal(await o.deger(() => window._zorlaSecim), '');
   assert.equal(await o.etkinMi('epin'), false);
 
   o.page.once('dialog', (d) => d.accept());
-  await o.page.click('#zorlaKutu a');
+  await o.page.click('#zorlaKutu button');
   assert.equal(await o.deger(() => window._zorlaSecim), 's9');
   assert.equal(await o.metin('zorlaKutu'), 'Ayşe Yılmaz kartıyla denenecek.');
   assert.equal(await o.etkinMi('epin'), true);
@@ -448,7 +448,7 @@ test('try anyway with several cards asks which one; anything but a listed number
       if (dlg.type() === 'prompt') { soru = dlg.message(); dlg.accept(d.cevap); } else dlg.accept();
     };
     o.page.on('dialog', isle);
-    await o.page.click('#zorlaKutu a');
+    await o.page.click('#zorlaKutu button');
     o.page.off('dialog', isle);
     assert.equal(soru, 'PIN hangi karta gonderilsin?\n1) Ayşe Yılmaz\n2) Mehmet Kaya\n\nNumara girin:');
     assert.equal(await o.deger(() => window._zorlaSecim), d.secim, d.cevap);

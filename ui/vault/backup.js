@@ -134,8 +134,7 @@ function _geriYukleKartTazele() {
   if (!goster) _gorunur($('geriYukleBlok'), 'none');
 }
 
-function _geriYukleFormuDegistir(olay) {
-  if (olay) olay.preventDefault();
+function _geriYukleFormuDegistir() {
   const blok = $('geriYukleBlok');
   _gorunur(blok, blok.style.display === 'none' ? 'block' : 'none');
 }

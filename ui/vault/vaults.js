@@ -494,16 +494,12 @@ function _zorlaGoster(d) {
   const kutu = document.createElement('div');
   kutu.id = 'zorlaKutu';
   kutu.className = 'zorla-kutu';
-  const a = document.createElement('a');
-  a.href = '#';
-  a.setAttribute('role', 'button');
-  a.className = 'zorla-link';
-  a.textContent = 'Bu kart benim — yine de dene';
-  a.addEventListener('click', function (o) {
-    o.preventDefault();
-    _zorlaSec(kutu, kartlar);
-  });
-  kutu.appendChild(a);
+  const b = document.createElement('button');
+  b.type = 'button';
+  b.className = 'zorla-link';
+  b.textContent = 'Bu kart benim — yine de dene';
+  b.addEventListener('click', function () { _zorlaSec(kutu, kartlar); });
+  kutu.appendChild(b);
   err.parentNode.insertBefore(kutu, err.nextSibling);
 }
 
