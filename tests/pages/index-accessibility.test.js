@@ -290,3 +290,15 @@ test('the focus goes where the lawyer can act: never to a control while the PIN 
   assert.deepEqual(gorulen, Object.fromEntries(durumlar.map((d) => [d.ad, d.odak])));
   await o.kapat();
 });
+
+test('the lock-screen guidance is announced and describes the PIN field', async () => {
+  const o = await tezgah.ac({ durum: KART_YOK });
+  const bilgi = await o.deger(() => {
+    const pin = document.getElementById('epin');
+    const ids = (pin.getAttribute('aria-describedby') || '').split(' ');
+    return { rol: document.getElementById('acBilgi').getAttribute('role'), tanimlar: ids.includes('acBilgi'), hepsiVar: ids.every((id) => !!document.getElementById(id)) };
+  });
+  assert.deepEqual(bilgi, { rol: 'status', tanimlar: true, hepsiVar: true });
+  assert.notEqual(await o.metin('acBilgi'), '');
+  await o.kapat();
+});
