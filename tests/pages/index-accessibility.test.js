@@ -5,7 +5,7 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const { sayfaTezgahi } = require('./harness.js');
+const { sayfaTezgahi, bekletilen } = require('./harness.js');
 
 const tezgah = sayfaTezgahi();
 before(() => tezgah.baslat());
@@ -255,6 +255,7 @@ async function geriYukle(o) {
 }
 
 test('the focus goes where the lawyer can act: never to a control while the PIN field is disabled, never to nothing', async () => {
+  const disaAktarma = bekletilen();
   const durumlar = [
     { ad: 'lock screen, card not usable', durum: KART_YOK, odak: 'acBilgi' },
     { ad: 'lock screen, own card', durum: DIREKT, odak: 'epin' },
@@ -265,6 +266,18 @@ test('the focus goes where the lawyer can act: never to a control while the PIN 
       yap: async (o) => { await o.page.focus('#bpin'); await o.page.keyboard.type('1234'); await enter(o); }, odak: 'sekme: kasa' },
     { ad: '"Daha sonra"', saglik: { unlocked: true }, durum: BAGLA_TEKLIFI,
       yap: async (o) => { await o.page.focus('#baglaSonraBtn'); await enter(o); }, odak: 'sekme: kasa' },
+    // The button the export disabled gets the focus back once the export is over, not the tab meanwhile.
+    { ad: 'export', saglik: { unlocked: true }, hazirla: (c) => c.ayarla('POST /kasa/tam-yedek', disaAktarma),
+      yap: async (o) => {
+        await o.page.click('[data-sekme="yedek"]');
+        await o.page.click('#tamYedekBolum summary');
+        await o.page.focus('#tamYedekBtn');
+        await enter(o);
+        await o.cevrim(2);
+        disaAktarma.birak({ yol: '/d/y.mrvkasa', boyut: 1, belge: 1, eimza_bagli: true });
+        await o.sakin();
+      },
+      odak: 'tamYedekBtn' },
     { ad: 'restore on the set-up screen', saglik: { configured: false }, durum: KART_YOK,
       hazirla: (c) => c.ayarla('POST /kasa/tam-geri-yukle', () => { c.saglik({ configured: true }); return { mesaj: 'Yedek geri yüklendi.', belge: 1, surum: '2' }; }),
       yap: async (o) => { await o.page.click('#geriYukleLink'); await geriYukle(o); }, odak: 'acBilgi' },

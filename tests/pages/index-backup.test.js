@@ -277,9 +277,9 @@ test('restore: the upload carries the file as its body and the secret in its hea
   await o.kapat();
 });
 
-test('restore: with a vault here it asks first; cancelling sends nothing, agreeing sends yeniden=1', async () => {
-  const soru = "Bu bilgisayarda kurulu bir kasa var. Yedek onun YERİNE geçecek (mevcut kasa 'eski-…' klasörüne taşınır, silinmez). Devam?";
-  const o = await tezgah.ac({ durum: DIREKT_KENDI_KART, hazirla: (c) => c.ayarla('POST /kasa/tam-geri-yukle', { mesaj: 'Tamam', belge: 1, surum: '2' }) });
+// On the lock screen: opens the restore form, fills it, presses the button and cancels the question;
+// returns the question.
+async function geriYuklemeSorusu(o) {
   await o.page.click('#kurtarLink');
   await geriYukleFormu(o);
   await dosyaSec(o);
@@ -288,7 +288,13 @@ test('restore: with a vault here it asks first; cancelling sends nothing, agreei
   o.page.once('dialog', (x) => { gorulen = x.message(); x.dismiss(); });
   await o.page.click('#gyBtn');
   await o.sakin();
-  assert.equal(gorulen, soru);
+  return gorulen;
+}
+
+test('restore: with a vault here it asks first; cancelling sends nothing, agreeing sends yeniden=1', async () => {
+  const soru = "Bu bilgisayarda kurulu bir kasa var. Yedek onun YERİNE geçecek (mevcut kasa 'eski-…' klasörüne taşınır, silinmez). Devam?";
+  const o = await tezgah.ac({ durum: DIREKT_KENDI_KART, hazirla: (c) => c.ayarla('POST /kasa/tam-geri-yukle', { mesaj: 'Tamam', belge: 1, surum: '2' }) });
+  assert.equal(await geriYuklemeSorusu(o), soru);
   assert.deepEqual(o.cekirdek.istekleri('POST', '/kasa/tam-geri-yukle'), [], 'cancelled: nothing sent');
   assert.equal(await o.metin('gyErr'), '');
   assert.equal(await o.metin('gySonuc'), '');
@@ -306,19 +312,18 @@ test('restore: with a vault here it asks first; cancelling sends nothing, agreei
 });
 
 test('restore: the question names the owner of the vault set aside when the list names one', async () => {
-  const o = await tezgah.ac({
-    durum: DIREKT_KENDI_KART,
-    hazirla: (c) => c.ayarla('GET /kasa/profiller', { profiller: [{ profil: 'varsayilan', kurulu: true, aktif: true, kart_sahibi: 'Ayşe Yılmaz' }] }),
-  });
-  await o.page.click('#kurtarLink');
-  await geriYukleFormu(o);
-  await dosyaSec(o);
-  await o.page.fill('#gySifre', '1234');
-  let gorulen = '';
-  o.page.once('dialog', (x) => { gorulen = x.message(); x.dismiss(); });
-  await o.page.click('#gyBtn');
-  await o.sakin();
-  assert.equal(gorulen, "Bu bilgisayarda kurulu bir kasa var (Ayşe Yılmaz). Yedek onun YERİNE geçecek (mevcut kasa 'eski-…' klasörüne taşınır, silinmez). Devam?");
+  const durumlar = [
+    { ad: 'owner named', sahip: 'Ayşe Yılmaz', giris: 'Bu bilgisayarda kurulu bir kasa var (Ayşe Yılmaz).' },
+    { ad: 'no owner in the list', sahip: undefined, giris: 'Bu bilgisayarda kurulu bir kasa var.' },
+  ];
+  const o = await tezgah.ac({});
+  for (const d of durumlar) {
+    await o.yukle({
+      durum: DIREKT_KENDI_KART,
+      hazirla: (c) => c.ayarla('GET /kasa/profiller', { profiller: [{ profil: 'varsayilan', kurulu: true, aktif: true, kart_sahibi: d.sahip }] }),
+    });
+    assert.equal(await geriYuklemeSorusu(o), `${d.giris} Yedek onun YERİNE geçecek (mevcut kasa 'eski-…' klasörüne taşınır, silinmez). Devam?`, d.ad);
+  }
   await o.kapat();
 });
 

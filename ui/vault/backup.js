@@ -142,6 +142,7 @@ async function tamYedekAl() {
     pin.value = '';
     btn.disabled = false;
     kasaSilKuraliDenetle();
+    _odakOnar(true);
   }
 }
 
@@ -302,6 +303,7 @@ async function geriYukle() {
     if (basladi) _isBitir(kartla);
     _geriYukleSuruyor = false;
     _etkin(btn, true);
+    _odakOnar(true);
   }
 }
 
@@ -367,6 +369,7 @@ async function kasaSil() {
     _kasaSilSuruyor = false;
     _isBitir(true);
     kasaSilKuraliDenetle();
+    _odakOnar(true);
   }
 }
 

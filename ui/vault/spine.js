@@ -317,6 +317,8 @@ function goster(id) {
   // A lawyer who locks and reopens lands on the everyday tab; while open, the poll never changes it.
   if (id === 'opened') sekmeSec('kasa');
   goster._son = id;
+  // A control of the last screen has no claim on the new one.
+  _kayipOdak = null;
   _odakKaybolduysa(id);
   if (id) goster._ilkCizildi = true;
   // Hand-opened blocks collapse on every screen change, and no secret outlives its screen.
@@ -366,11 +368,19 @@ function _odakIzle() {
   }, true);
   document.addEventListener('focusin', function () { _kayipOdak = null; }, true);
 }
-/* After work that may have disabled or hidden the focused control: the focus gets a place. */
-function _odakOnar() {
+/* After work that may have disabled or hidden the focused control: the focus gets a place. A control
+   that is only disabled while a request runs keeps its claim and gets the focus back once usable; one that
+   stays disabled after the work that disabled it (`bitti`), or one of the screen's own places (the PIN
+   field), hands it on to the screen's place at once. */
+function _odakOnar(bitti) {
   const a = document.activeElement;
-  const sayfaAldi = a && a !== document.body ? !_kullanilabilir(a) : !!_kayipOdak;
-  if (sayfaAldi) _odakKaybolduysa(goster._son);
+  const alinan = a && a !== document.body ? a : _kayipOdak;
+  if (!alinan || (alinan === a && _kullanilabilir(a))) return;
+  if (_kullanilabilir(alinan)) { alinan.focus(); return; }
+  const ekran = goster._son ? $(goster._son) : null;
+  const yerMi = !!ekran && (ekran.getAttribute('data-odak') || '').split(' ').indexOf(alinan.id) >= 0;
+  if (alinan.getClientRects().length > 0 && !yerMi && !bitti) return;
+  _odakKaybolduysa(goster._son);
 }
 
 function sekmeSec(ad) {
