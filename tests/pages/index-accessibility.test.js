@@ -5,7 +5,7 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const { sayfaTezgahi } = require('./harness.js');
+const { sayfaTezgahi, bekletilen } = require('./harness.js');
 
 const tezgah = sayfaTezgahi();
 before(() => tezgah.baslat());
@@ -190,5 +190,128 @@ test('Escape closes what was opened and gives the focus back', async () => {
     if (d.odak) assert.equal(await o.deger(() => document.activeElement.id), d.odak, d.ad);
     else assert.equal(await o.deger(() => document.activeElement.matches('#kasaSilBolum summary')), true, d.ad);
   }
+  await o.kapat();
+});
+
+// ---- Buttons that look like links ------------------------------------------------------------------------
+
+// Each control that reads as a link but acts on the page: a real button, pressed by Space and by Enter.
+test('link-like controls are real buttons that Space and Enter press', async () => {
+  const durumlar = [
+    { ad: '"Kartımı kaybettim"', durum: DIREKT, secici: '#kurtarLink', acik: () => document.getElementById('kurtarBlok').style.display === 'block' },
+    { ad: '"Yedekten geri yükle"', saglik: { configured: false }, secici: '#geriYukleLink', acik: () => document.getElementById('geriYukleBlok').style.display === 'block' },
+    { ad: '"Bu kart benim — yine de dene"', durum: YABANCI_ADALET, secici: '#zorlaKutu .zorla-link', soru: true },
+  ];
+  const o = await tezgah.ac({});
+  for (const d of durumlar) {
+    for (const tus of ['Space', 'Enter']) {
+      await o.yukle({ saglik: d.saglik, durum: d.durum });
+      assert.deepEqual(await o.deger(() => [...document.querySelectorAll('a[role="button"], a[href="#"]')].map((a) => a.textContent)), [], d.ad);
+      assert.deepEqual(await o.deger((s) => { const e = document.querySelector(s); return [e.tagName, e.type]; }, d.secici), ['BUTTON', 'button'], d.ad);
+      let soru = '';
+      o.page.once('dialog', (x) => { soru = x.message(); x.dismiss(); });
+      await o.page.focus(d.secici);
+      await o.page.keyboard.press(tus);
+      await o.sakin();
+      if (d.soru) assert.match(soru, /^PIN kodunuz /, `${d.ad}, ${tus}: asks before the PIN goes to that card`);
+      else assert.equal(await o.deger(d.acik), true, `${d.ad}, ${tus}`);
+      o.page.removeAllListeners('dialog');
+    }
+  }
+  await o.kapat();
+});
+
+// ---- Where the focus goes --------------------------------------------------------------------------------
+
+// Where the focus is: the id of the focused element, the tab it is on, or what is wrong with it.
+function odakNerede() {
+  const a = document.activeElement;
+  if (!a || a === document.body) return 'body';
+  if (a.getClientRects().length === 0) return 'gizli: ' + (a.id || a.textContent);
+  if (a.disabled) return 'devre dışı: ' + a.id;
+  return a.getAttribute('data-sekme') ? 'sekme: ' + a.getAttribute('data-sekme') : a.id;
+}
+
+const KART_YOK = { bagli: true, servis: false, dogrudan_kart: false, bagli_sahip: SAHIP };
+const BAGLA_TEKLIFI = { bagli: false, servis: true, kart: 'k1', kartlar: [{ sahip: SAHIP, sertifika_id: 's1' }] };
+const YEDEK = { name: 'kasa.mrvkasa', mimeType: 'application/octet-stream', buffer: Buffer.from('MRVKASA yedek') };
+
+async function kilitle(o) {
+  await o.page.focus('#kilitleBtn');
+  await enter(o);
+  await o.cevrim();
+}
+
+// Restores a backup with the keyboard from the restore form, which `ac` opened.
+async function geriYukle(o) {
+  await o.page.setInputFiles('#gyDosya', YEDEK);
+  await o.page.fill('#gySifre', '1234');
+  const kabul = (x) => x.accept();
+  o.page.on('dialog', kabul);
+  await o.page.focus('#gyBtn');
+  await enter(o);
+  await o.cevrim();
+  o.page.off('dialog', kabul);
+}
+
+test('the focus goes where the lawyer can act: never to a control while the PIN field is disabled, never to nothing', async () => {
+  const disaAktarma = bekletilen();
+  const durumlar = [
+    { ad: 'lock screen, card not usable', durum: KART_YOK, odak: 'acBilgi' },
+    { ad: 'lock screen, own card', durum: DIREKT, odak: 'epin' },
+    { ad: 'lock, card not usable', saglik: { unlocked: true }, durum: KART_YOK, yap: kilitle, odak: 'acBilgi' },
+    { ad: 'lock, own card', saglik: { unlocked: true }, durum: DIREKT, yap: kilitle, odak: 'epin' },
+    { ad: 'bind success', saglik: { unlocked: true }, durum: BAGLA_TEKLIFI,
+      hazirla: (c) => c.ayarla('POST /eimza5975/kasa-bagla', () => { c.durum(DIREKT); return { ok: true }; }),
+      yap: async (o) => { await o.page.focus('#bpin'); await o.page.keyboard.type('1234'); await enter(o); }, odak: 'sekme: kasa' },
+    { ad: '"Daha sonra"', saglik: { unlocked: true }, durum: BAGLA_TEKLIFI,
+      yap: async (o) => { await o.page.focus('#baglaSonraBtn'); await enter(o); }, odak: 'sekme: kasa' },
+    // The button the export disabled gets the focus back once the export is over, not the tab meanwhile.
+    { ad: 'export', saglik: { unlocked: true }, hazirla: (c) => c.ayarla('POST /kasa/tam-yedek', disaAktarma),
+      yap: async (o) => {
+        await o.page.click('[data-sekme="yedek"]');
+        await o.page.click('#tamYedekBolum summary');
+        await o.page.focus('#tamYedekBtn');
+        await enter(o);
+        await o.cevrim(2);
+        disaAktarma.birak({ yol: '/d/y.mrvkasa', boyut: 1, belge: 1, eimza_bagli: true });
+        await o.sakin();
+      },
+      odak: 'tamYedekBtn' },
+    { ad: 'restore on the set-up screen', saglik: { configured: false }, durum: KART_YOK,
+      hazirla: (c) => c.ayarla('POST /kasa/tam-geri-yukle', () => { c.saglik({ configured: true }); return { mesaj: 'Yedek geri yüklendi.', belge: 1, surum: '2' }; }),
+      yap: async (o) => { await o.page.click('#geriYukleLink'); await geriYukle(o); }, odak: 'acBilgi' },
+    { ad: 'restore on the lock screen', durum: DIREKT,
+      hazirla: (c) => c.ayarla('POST /kasa/tam-geri-yukle', { mesaj: 'Yedek geri yüklendi.', belge: 1, surum: '2' }),
+      yap: async (o) => { await o.page.click('#kurtarLink'); await o.page.click('#geriYukleLink'); await geriYukle(o); }, odak: 'epin' },
+  ];
+  const o = await tezgah.ac({});
+  const gorulen = {};
+  for (const d of durumlar) {
+    await o.yukle({
+      saglik: d.saglik,
+      durum: d.durum,
+      hazirla: (c) => {
+        c.ayarla('POST /lock', () => { c.saglik({ unlocked: false }); return { ok: true }; });
+        if (d.hazirla) d.hazirla(c);
+      },
+    });
+    if (d.yap) await d.yap(o);
+    await o.cevrim();
+    gorulen[d.ad] = await o.deger(odakNerede);
+  }
+  assert.deepEqual(gorulen, Object.fromEntries(durumlar.map((d) => [d.ad, d.odak])));
+  await o.kapat();
+});
+
+test('the lock-screen guidance is announced and describes the PIN field', async () => {
+  const o = await tezgah.ac({ durum: KART_YOK });
+  const bilgi = await o.deger(() => {
+    const pin = document.getElementById('epin');
+    const ids = (pin.getAttribute('aria-describedby') || '').split(' ');
+    return { rol: document.getElementById('acBilgi').getAttribute('role'), tanimlar: ids.includes('acBilgi'), hepsiVar: ids.every((id) => !!document.getElementById(id)) };
+  });
+  assert.deepEqual(bilgi, { rol: 'status', tanimlar: true, hepsiVar: true });
+  assert.notEqual(await o.metin('acBilgi'), '');
   await o.kapat();
 });

@@ -3,7 +3,7 @@
 // visibility, every bad input of the restore form, the upload with its headers, and the guarded deletion.
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { sayfaTezgahi, ASILI, KOPUK, BILINMIYOR_PIN } = require('./harness.js');
+const { sayfaTezgahi, ASILI, KOPUK, BILINMIYOR_PIN, bekletilen } = require('./harness.js');
 
 const tezgah = sayfaTezgahi();
 before(() => tezgah.baslat());
@@ -236,6 +236,8 @@ test('restore: the method sets the label and empties the secret; a numeric passw
   assert.equal(istek.basliklar['x-mrv-yontem'], 'sifre');
   assert.equal(istek.basliklar['x-mrv-sifre-b64'], Buffer.from('123456789').toString('base64'));
   assert.equal(istek.basliklar['x-mrv-pin'], undefined);
+  assert.equal(await o.gorunurMu('geriYukleBlok'), false, 'a restore that is done closes its form');
+  await geriYukleFormu(o);
   await yontemSec(o, 'pin');
   assert.equal(await o.metin('gySifreEtiket'), "Kart PIN'i");
   await o.kapat();
@@ -275,9 +277,9 @@ test('restore: the upload carries the file as its body and the secret in its hea
   await o.kapat();
 });
 
-test('restore: with a vault here it asks first; cancelling sends nothing, agreeing sends yeniden=1', async () => {
-  const soru = "Bu bilgisayarda kurulu bir kasa var. Yedek onun YERİNE geçecek (mevcut kasa 'eski-…' klasörüne taşınır, silinmez). Devam?";
-  const o = await tezgah.ac({ durum: DIREKT_KENDI_KART, hazirla: (c) => c.ayarla('POST /kasa/tam-geri-yukle', { mesaj: 'Tamam', belge: 1, surum: '2' }) });
+// On the lock screen: opens the restore form, fills it, presses the button and cancels the question;
+// returns the question.
+async function geriYuklemeSorusu(o) {
   await o.page.click('#kurtarLink');
   await geriYukleFormu(o);
   await dosyaSec(o);
@@ -286,7 +288,13 @@ test('restore: with a vault here it asks first; cancelling sends nothing, agreei
   o.page.once('dialog', (x) => { gorulen = x.message(); x.dismiss(); });
   await o.page.click('#gyBtn');
   await o.sakin();
-  assert.equal(gorulen, soru);
+  return gorulen;
+}
+
+test('restore: with a vault here it asks first; cancelling sends nothing, agreeing sends yeniden=1', async () => {
+  const soru = "Bu bilgisayarda kurulu bir kasa var. Yedek onun YERİNE geçecek (mevcut kasa 'eski-…' klasörüne taşınır, silinmez). Devam?";
+  const o = await tezgah.ac({ durum: DIREKT_KENDI_KART, hazirla: (c) => c.ayarla('POST /kasa/tam-geri-yukle', { mesaj: 'Tamam', belge: 1, surum: '2' }) });
+  assert.equal(await geriYuklemeSorusu(o), soru);
   assert.deepEqual(o.cekirdek.istekleri('POST', '/kasa/tam-geri-yukle'), [], 'cancelled: nothing sent');
   assert.equal(await o.metin('gyErr'), '');
   assert.equal(await o.metin('gySonuc'), '');
@@ -300,6 +308,22 @@ test('restore: with a vault here it asks first; cancelling sends nothing, agreei
   assert.equal(istekler.length, 1);
   assert.equal(istekler[0].sorgu, '?yeniden=1&profil=varsayilan');
   assert.equal(await o.metin('gySonuc'), 'Tamam (1 belge, sürüm 2)');
+  await o.kapat();
+});
+
+test('restore: the question names the owner of the vault set aside when the list names one', async () => {
+  const durumlar = [
+    { ad: 'owner named', sahip: 'Ayşe Yılmaz', giris: 'Bu bilgisayarda kurulu bir kasa var (Ayşe Yılmaz).' },
+    { ad: 'no owner in the list', sahip: undefined, giris: 'Bu bilgisayarda kurulu bir kasa var.' },
+  ];
+  const o = await tezgah.ac({});
+  for (const d of durumlar) {
+    await o.yukle({
+      durum: DIREKT_KENDI_KART,
+      hazirla: (c) => c.ayarla('GET /kasa/profiller', { profiller: [{ profil: 'varsayilan', kurulu: true, aktif: true, kart_sahibi: d.sahip }] }),
+    });
+    assert.equal(await geriYuklemeSorusu(o), `${d.giris} Yedek onun YERİNE geçecek (mevcut kasa 'eski-…' klasörüne taşınır, silinmez). Devam?`, d.ad);
+  }
   await o.kapat();
 });
 
@@ -326,7 +350,8 @@ test('restore: error answers and transport failures show in the error line and e
     { ad: '500 with detail.message', cevap: { durum: 500, govde: { detail: { message: 'internal' } } }, hata: 'internal' },
     { ad: '500 not JSON', cevap: { durum: 500, govde: '<html>Internal Server Error</html>' }, hata: 'HTTP 500' },
     { ad: '403 with detail', cevap: { durum: 403, govde: { detail: 'PIN hatalı.' } }, hata: 'PIN hatalı.' },
-    { ad: 'connection lost', cevap: KOPUK, hata: BILINMIYOR_PIN },
+    // The vault may have been replaced already: sending the same file again takes a new choice of it.
+    { ad: 'connection lost', cevap: KOPUK, hata: BILINMIYOR_PIN, dosyaKalir: false },
   ];
   const o = await tezgah.ac({ saglik: { configured: false } });
   for (const d of durumlar) {
@@ -341,7 +366,7 @@ test('restore: error answers and transport failures show in the error line and e
     else assert.equal(hata, d.hata, d.ad);
     assert.equal(await o.metin('gySonuc'), '', d.ad);
     assert.equal(await o.deger(() => document.getElementById('gySifre').value), '', `${d.ad}: the secret was used`);
-    assert.equal(await o.deger(() => document.getElementById('gyDosya').files.length), 1, `${d.ad}: the file stays chosen`);
+    assert.equal(await o.deger(() => document.getElementById('gyDosya').files.length), d.dosyaKalir === false ? 0 : 1, `${d.ad}: the file stays chosen`);
     assert.equal(await o.etkinMi('gyBtn'), true, d.ad);
   }
   await o.kapat();
@@ -637,6 +662,83 @@ test('export with a PIN and deletion are card operations: no card scan beside th
     assert.equal(o.cekirdek.istekleri('GET', '/kasa/kart-kasasi').length, once, `${d.ad}: no card scan`);
     // No vault switch while it runs.
     assert.equal(await o.deger(() => profileGec('x').then(() => 'gecti', (e) => e.message)), 'Kart işlemi sürüyor; bitince tekrar deneyin.', d.ad);
+  }
+  await o.kapat();
+});
+
+// ---- Long work shows its progress and its outcome stays in view --------------------------------------------
+
+test('export and restore show the time they have been running, and nothing once they end', async () => {
+  const durumlar = [
+    {
+      ad: 'export', yol: 'POST /kasa/tam-yedek', satir: 'tamYedekSure', saglik: ACIK, cevap: { yol: '/d/y.mrvkasa', boyut: 1, belge: 1, eimza_bagli: true },
+      basla: async (o) => { await disaAktarmaAc(o); await o.page.fill('#tamYedekPin', PIN); await o.page.click('#tamYedekBtn'); },
+    },
+    {
+      ad: 'restore', yol: 'POST /kasa/tam-geri-yukle', satir: 'gySure', saglik: { configured: false }, cevap: { mesaj: 'Tamam', belge: 1, surum: '2' },
+      basla: async (o) => { await geriYukleFormu(o); await dosyaSec(o); await o.page.fill('#gySifre', '1234'); await o.page.click('#gyBtn'); },
+    },
+  ];
+  const o = await tezgah.ac({});
+  const gorulen = {};
+  for (const d of durumlar) {
+    const tut = bekletilen();
+    await o.yukle({ saglik: d.saglik, hazirla: (c) => c.ayarla(d.yol, tut) });
+    await d.basla(o);
+    await o.sakin();
+    const satir = async () => ((await o.gorunurMu(d.satir)) ? o.metin(d.satir) : null);
+    const anlar = [await satir()];
+    await o.ilerle(5000);
+    anlar.push(await satir());
+    await o.ilerle(60000);
+    anlar.push(await satir());
+    await o.ilerle(19 * 60000 - 65000);
+    anlar.push(await satir());
+    tut.birak(d.cevap);
+    await o.sakin();
+    anlar.push(await satir());
+    gorulen[d.ad] = anlar;
+  }
+  const beklenen = [null, 'Geçen süre: 5 sn', 'Geçen süre: 1 dk 05 sn', 'Geçen süre: 19 dk 00 sn', null];
+  assert.deepEqual(gorulen, { export: beklenen, restore: beklenen });
+  await o.kapat();
+});
+
+test('a restore\'s result stays in view until the restored vault is opened, however the screens follow', async () => {
+  const SONUC = 'Yedek geri yüklendi; kasa kilitli. (12 belge, sürüm 2.4.0)';
+  const durumlar = [
+    { ad: 'the core serves the restored vault at once', yeniden: false },
+    { ad: 'the core restarts before it answers again', yeniden: true },
+  ];
+  const o = await tezgah.ac({});
+  for (const d of durumlar) {
+    await o.yukle({
+      saglik: { configured: false },
+      hazirla: (c) => c.ayarla('POST /kasa/tam-geri-yukle', () => {
+        if (d.yeniden) c.ayarla('GET /health', KOPUK);
+        else c.saglik({ configured: true });
+        return { mesaj: 'Yedek geri yüklendi; kasa kilitli.', belge: 12, surum: '2.4.0' };
+      }),
+    });
+    await geriYukleFormu(o);
+    await dosyaSec(o);
+    await o.page.fill('#gySifre', '1234');
+    await o.page.click('#gyBtn');
+    await o.sakin();
+    if (d.yeniden) {
+      await o.cevrim();
+      o.cekirdek.saglik({ configured: true });
+    }
+    const gorunuyor = () => o.deger((t) => document.body.innerText.includes(t), SONUC);
+    for (let i = 1; i <= 4; i++) {
+      await o.cevrim();
+      assert.equal(await gorunuyor(), true, `${d.ad}: after ${i * 3} s`);
+    }
+    assert.deepEqual(await o.ekran(), ['unlock'], d.ad);
+    assert.equal(await o.deger(() => document.getElementById('gyDosya').files.length), 0, `${d.ad}: the file is not offered for a second restore`);
+    o.cekirdek.saglik({ configured: true, unlocked: true });
+    await o.cevrim();
+    assert.equal(await gorunuyor(), false, `${d.ad}: gone once the restored vault is open`);
   }
   await o.kapat();
 });

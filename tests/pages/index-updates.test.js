@@ -369,3 +369,29 @@ test('"Adresi kopyala": the clipboard, else a selection to copy, else the addres
     await o.kapat();
   }
 });
+
+// The notice is read out through a live region that stands in the page before it (a region inserted with its
+// text is not read), and it stays while the pointer rests on it: a slow reader keeps it as long as needed.
+test('update failure notice: announced through a standing live region, kept while the pointer is on it', async () => {
+  const o = await tezgah.ac({ saglik: { unlocked: true }, betik: kopruEki });
+  const duyuru = () => o.deger(() => {
+    const d = document.getElementById('duyuru');
+    return d && { rol: d.getAttribute('role'), metin: d.textContent };
+  });
+  const toastVar = () => o.deger(() => !!document.getElementById('guncelToast'));
+  assert.deepEqual(await duyuru(), { rol: 'status', metin: '' }, 'the live region is there before the notice');
+  await olay(o, { asama: 'hata', surum: '1.3.0' });
+  assert.deepEqual(await duyuru(), { rol: 'status', metin: TOAST_METNI });
+  await o.ilerle(4000);
+  await o.page.hover('#guncelToast');
+  await o.ilerle(30000);
+  assert.equal(await toastVar(), true, 'held while the pointer is on it');
+  assert.equal((await duyuru()).metin, TOAST_METNI);
+  await o.page.mouse.move(1, 1);
+  await o.ilerle(7999);
+  assert.equal(await toastVar(), true, 'a full 8 s once the pointer has left');
+  await o.ilerle(1);
+  assert.equal(await toastVar(), false);
+  assert.equal((await duyuru()).metin, '');
+  await o.kapat();
+});

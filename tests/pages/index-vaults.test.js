@@ -414,13 +414,13 @@ test('try anyway: confirmed, it holds through later cycles and the unlock sends 
 
   let mesaj = '';
   o.page.once('dialog', (d) => { mesaj = d.message(); d.dismiss(); });
-  await o.page.click('#zorlaKutu a');
+  await o.page.click('#zorlaKutu button');
   assert.match(mesaj, /^PIN kodunuz Ayşe Yılmaz kartina gonderilecek\. .*Devam edilsin mi\?$/);
   assert.equal(await o.deger(() => window._zorlaSecim), '');
   assert.equal(await o.etkinMi('epin'), false);
 
   o.page.once('dialog', (d) => d.accept());
-  await o.page.click('#zorlaKutu a');
+  await o.page.click('#zorlaKutu button');
   assert.equal(await o.deger(() => window._zorlaSecim), 's9');
   assert.equal(await o.metin('zorlaKutu'), 'Ayşe Yılmaz kartıyla denenecek.');
   assert.equal(await o.etkinMi('epin'), true);
@@ -448,7 +448,7 @@ test('try anyway with several cards asks which one; anything but a listed number
       if (dlg.type() === 'prompt') { soru = dlg.message(); dlg.accept(d.cevap); } else dlg.accept();
     };
     o.page.on('dialog', isle);
-    await o.page.click('#zorlaKutu a');
+    await o.page.click('#zorlaKutu button');
     o.page.off('dialog', isle);
     assert.equal(soru, 'PIN hangi karta gonderilsin?\n1) Ayşe Yılmaz\n2) Mehmet Kaya\n\nNumara girin:');
     assert.equal(await o.deger(() => window._zorlaSecim), d.secim, d.cevap);
@@ -461,5 +461,42 @@ test('the own card is recorded in the shell\'s card map once per card and vault'
   const o = await tezgah.ac({ durum: kendi });
   await o.cevrim(3);
   assert.deepEqual((await o.kopruCagrilari('profil_kart_kaydet')).map((c) => c.args), [{ parmakizi: '0A1B', profil: 'varsayilan' }]);
+  await o.kapat();
+});
+
+// ---- Whose vault is open ---------------------------------------------------------------------------------
+
+// The owner lines of the open screen and of the deletion section: their text when shown, else null.
+function sahipSatirlari() {
+  return ['acikSahip', 'kasaSilSahip'].map((id) => {
+    const e = document.getElementById(id);
+    return e && e.style.display !== 'none' ? e.textContent : null;
+  });
+}
+
+test('the open screen and the deletion section name the vault\'s owner, and follow a switch', async () => {
+  const AYSE = { profil: 'varsayilan', kurulu: true, acik: true, kart_sahibi: 'Ayşe Yılmaz' };
+  const MEHMET_KASA = { profil: 'mehmetkaya', kurulu: true, acik: true, kart_sahibi: 'Mehmet Kaya' };
+  const durumlar = [
+    { ad: 'the list names the owner', profiller: [AYSE, MEHMET_KASA], sahip: ['Açık kasa: Ayşe Yılmaz', 'Silinecek kasa: Ayşe Yılmaz'] },
+    { ad: 'the list names no owner', profiller: [{ profil: 'varsayilan', kurulu: true, acik: true }], sahip: [null, null] },
+    { ad: 'no list', profiller: null, sahip: [null, null] },
+    { ad: 'the core serves another vault', profiller: [AYSE, MEHMET_KASA], sonra: 'mehmetkaya', sahip: ['Açık kasa: Mehmet Kaya', 'Silinecek kasa: Mehmet Kaya'] },
+  ];
+  const o = await tezgah.ac({});
+  const gorulen = {};
+  for (const d of durumlar) {
+    await o.yukle({
+      saglik: { unlocked: true },
+      hazirla: (c) => { if (d.profiller) kasalar(c, { profiller: d.profiller, saglik: { unlocked: true } }); },
+    });
+    await o.cevrim();
+    if (d.sonra) {
+      o.cekirdek.saglik({ unlocked: true, profil: d.sonra });
+      await o.cevrim(2);
+    }
+    gorulen[d.ad] = await o.deger(sahipSatirlari);
+  }
+  assert.deepEqual(gorulen, Object.fromEntries(durumlar.map((d) => [d.ad, d.sahip])));
   await o.kapat();
 });

@@ -8,6 +8,7 @@ const TAM_YEDEK_SURE_MS = 1200000; // the core writes every document into the fi
 const SILME_SURE_MS = 120000;
 const GERI_YUKLE_KART_ARALIGI_MS = 800;
 const GEC_BAGLAMA_MS = 1500;
+const SURE_ARALIGI_MS = 1000;
 // What runs, told to whoever must wait for it (lock, update check, switch, another work).
 const YEDEK_SURUYOR_METNI = 'Yedek alınıyor; bitmesini bekleyin.';
 const GERI_YUKLEME_SURUYOR_METNI = 'Yedek geri yükleniyor; bitmesini bekleyin.';
@@ -44,6 +45,24 @@ function _sonucYaz(el, parcalar, renk) {
       el.appendChild(b);
     }
   }
+}
+
+/* The time long work has been running, in a line of its own under the result line: the core tells no
+   progress, but the lawyer sees that the work goes on. The line is no live region, so the tick is not read
+   out every second; the result line says once what runs. Returns the function that ends it. */
+function _sureSayaci(el) {
+  const baslangic = Date.now();
+  const zaman = setInterval(function () {
+    const sn = Math.floor((Date.now() - baslangic) / 1000);
+    const dk = Math.floor(sn / 60);
+    _metin(el, 'Geçen süre: ' + (dk ? dk + ' dk ' + String(sn % 60).padStart(2, '0') + ' sn' : sn + ' sn'));
+    _gorunur(el, 'block');
+  }, SURE_ARALIGI_MS);
+  return function () {
+    clearInterval(zaman);
+    _gorunur(el, 'none');
+    _metin(el, '');
+  };
 }
 
 function _yedekAlindiMi() {
@@ -103,6 +122,7 @@ async function tamYedekAl() {
   const no = _kasaNo;
   btn.disabled = true;
   _sonucYaz(sonuc, ['Yedek hazırlanıyor… (belge sayısına göre sürebilir)'], '');
+  const sureBitir = _sureSayaci($('tamYedekSure'));
   try {
     const r = await j('/kasa/tam-yedek', {
       method: 'POST', body: JSON.stringify({ pin: pin.value, profil: window._aktifProfil }), timeoutMs: TAM_YEDEK_SURE_MS, nesne: true,
@@ -117,10 +137,12 @@ async function tamYedekAl() {
     if (acilis !== _acilis || !_ayniKasa(no)) return;
     _sonucYaz(sonuc, ['Hata: ' + (e && e.message ? e.message : String(e))], 'renk-risk');
   } finally {
+    sureBitir();
     _isBitir(kartla);
     pin.value = '';
     btn.disabled = false;
     kasaSilKuraliDenetle();
+    _odakOnar(true);
   }
 }
 
@@ -134,8 +156,7 @@ function _geriYukleKartTazele() {
   if (!goster) _gorunur($('geriYukleBlok'), 'none');
 }
 
-function _geriYukleFormuDegistir(olay) {
-  if (olay) olay.preventDefault();
+function _geriYukleFormuDegistir() {
   const blok = $('geriYukleBlok');
   _gorunur(blok, blok.style.display === 'none' ? 'block' : 'none');
 }
@@ -175,6 +196,7 @@ async function geriYukle() {
   if (_geriYukleSuruyor) return;
   _metin(err, '');
   _metin(sonuc, '');
+  _geriYuklemeSonucuYaz('');
   const yontem = _gyYontemi();
   const girdi = $('gyDosya');
   const dosya = girdi.files && girdi.files.length ? girdi.files[0] : null;
@@ -194,6 +216,7 @@ async function geriYukle() {
   let iptal = null;
   let zaman = null;
   let basladi = false;
+  let sureBitir = null;
   try {
     let yeniden = '';
     let h = null;
@@ -208,6 +231,7 @@ async function geriYukle() {
     if (!_isBaslat(GERI_YUKLEME_SURUYOR_METNI, kartla, function (m) { _metin(err, m); })) return;
     basladi = true;
     _metin(sonuc, 'Yedek doğrulanıyor ve açılıyor…');
+    sureBitir = _sureSayaci($('gySure'));
     const basliklar = { 'Content-Type': 'application/octet-stream', 'X-MRV-Yontem': yontem };
     if (PAIR) basliklar['X-MRV-Pair'] = PAIR;
     if (yontem === 'pin') basliklar['X-MRV-Pin'] = sifre.trim();
@@ -222,9 +246,12 @@ async function geriYukle() {
     const sorgu = '?yeniden=' + yeniden + '&profil=' + encodeURIComponent(window._aktifProfil);
     // The outcome of an upload that lost its answer is unknown: the vault may have been replaced already,
     // so the lawyer is told so and the state is read again, never invited to send it once more.
+    // The same file is not offered for a second press either: with the vault already replaced, a second
+    // upload would set aside the vault just restored.
     const bilinmiyor = function () {
       _metin(err, SONUC_BILINMIYOR_METNI + (kartla ? PIN_ULASMIS_OLABILIR : ''));
       _metin(sonuc, '');
+      girdi.value = '';
       _kanca(refresh);
     };
     let r;
@@ -263,16 +290,25 @@ async function geriYukle() {
     const belge = veri.belge !== undefined && veri.belge !== null ? String(veri.belge) : '?';
     const satir = mesaj + ' (' + belge + ' belge, sürüm ' + (_dizeMi(veri.surum) ? veri.surum : '?') + ')';
     _metin(sonuc, satir);
-    // The restored vault comes with the next screen, which closes this form: the result stays in the line
-    // under the status card until the screen after that.
+    girdi.value = '';
+    // The restored vault comes with the next screens (a core may restart first), which close this form:
+    // the result stays in a line under the status card until the restored vault is opened.
+    _geriYuklemeSonucuYaz(satir);
     await refresh();
-    _metin($('gecisBilgi'), satir);
+    // Done: the form closes on the lock screen too, where no screen change closes it.
+    _gorunur($('geriYukleBlok'), 'none');
   } finally {
+    if (sureBitir) sureBitir();
     if (zaman) clearTimeout(zaman);
     if (basladi) _isBitir(kartla);
     _geriYukleSuruyor = false;
     _etkin(btn, true);
+    _odakOnar(true);
   }
+}
+
+function _geriYuklemeSonucuYaz(t) {
+  _metin($('geriYuklemeBilgi'), t);
 }
 
 /* ----- Deletion ----- */
@@ -333,6 +369,7 @@ async function kasaSil() {
     _kasaSilSuruyor = false;
     _isBitir(true);
     kasaSilKuraliDenetle();
+    _odakOnar(true);
   }
 }
 
@@ -398,7 +435,12 @@ function _yedekKarariniUnut() {
 sayfaKancasi('ekran', function (yeni) {
   // The restore form is a hand-opened block: it collapses on every screen change.
   _gorunur($('geriYukleBlok'), 'none');
+  // A restore's result stays on the set-up and lock screens, until the restored vault is opened.
+  if (yeni === 'opened' || yeni === 'passiveWarn') _geriYuklemeSonucuYaz('');
   if (yeni === 'opened') _yedekKarariniUnut();
   return _geriYukleKartTazele();
 });
-sayfaKancasi('profil', _yedekKarariniUnut);
+sayfaKancasi('profil', function () {
+  _yedekKarariniUnut();
+  _geriYuklemeSonucuYaz('');
+});

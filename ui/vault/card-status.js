@@ -446,7 +446,11 @@ async function _eimzaAcDurumBir() {
   _pinOdakla();
 }
 // One status request at a time: a call while one runs becomes one more evaluation after it.
-const _eimzaAcDurumTek = tekUcus(_eimzaAcDurumBir);
+// The evaluation may have disabled the PIN field the focus was on: the focus goes to the guidance line.
+const _eimzaAcDurumTek = tekUcus(async function () {
+  await _eimzaAcDurumBir();
+  if (_ekranda('unlock')) _odakOnar();
+});
 function eimzaAcDurum() { return _eimzaAcDurumTek(); }
 eimzaAcDurum._sonDurum = null;
 

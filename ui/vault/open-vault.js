@@ -301,6 +301,7 @@ async function _baglaGonder(onay) {
       btn.disabled = false;
       pin.disabled = false;
     }
+    _odakOnar(true);
   }
 }
 

@@ -93,8 +93,8 @@ function _gorunur(el, deger) {
   if (deger !== 'none') return;
   // Whatever hides a secret field empties it: no PIN waits in a block the lawyer cannot see.
   _gizliBosalt(el);
-  // Focus on what was just hidden goes to the screen's first usable control, never to nothing.
-  if (el.contains(document.activeElement)) _odakKaybolduysa(goster._son);
+  // Focus on what was just hidden goes to the screen's place for it, never to nothing.
+  if (el.contains(document.activeElement) || (_kayipOdak && el.contains(_kayipOdak))) _odakKaybolduysa(goster._son);
 }
 function _metin(el, t) {
   if (el && el.textContent !== t) el.textContent = t;
@@ -317,6 +317,8 @@ function goster(id) {
   // A lawyer who locks and reopens lands on the everyday tab; while open, the poll never changes it.
   if (id === 'opened') sekmeSec('kasa');
   goster._son = id;
+  // A control of the last screen has no claim on the new one.
+  _kayipOdak = null;
   _odakKaybolduysa(id);
   if (id) goster._ilkCizildi = true;
   // Hand-opened blocks collapse on every screen change, and no secret outlives its screen.
@@ -327,19 +329,58 @@ function goster(id) {
 goster._son = undefined;
 goster._ilkCizildi = false;
 
-/* Focus left on a control that a screen change hid goes to the new screen's first usable control, so a
-   keyboard or screen-reader user is never stranded on nothing; on the open screen that is the chosen tab,
-   so that a second Enter after unlocking presses nothing. Focus elsewhere is left alone. */
+/* Focus left on a control that a screen change hid, or on nothing, goes to the new screen's place for it,
+   so a keyboard or screen-reader user is never stranded on nothing. A screen that names its places
+   (data-odak, in order) gets the first one shown and usable, and never any other control: the lock screen
+   names its PIN field, its password field and, while neither can be used, its guidance line, so that no
+   Enter lands on "Kartımı kaybettim". On the open screen it is the chosen tab, so that a second Enter after
+   unlocking presses nothing; elsewhere the first usable control. Focus on a usable control stays. */
 const ODAKLANABILIR = 'input:not([type="hidden"]):not([disabled]), select:not([disabled]), button:not([disabled]), a[href], summary';
-function _odakKaybolduysa(id) {
-  const a = document.activeElement;
-  if (a && a !== document.body && a.getClientRects().length > 0) return;
-  const ekran = id ? $(id) : null;
-  if (!ekran) return;
+function _kullanilabilir(el) {
+  return !!el && el !== document.body && !el.disabled && el.getClientRects().length > 0;
+}
+function _odakYeri(ekran, id) {
+  const adlar = ekran.getAttribute('data-odak');
+  if (adlar) return adlar.split(' ').map($).find(_kullanilabilir) || null;
   const sekme = id === 'opened' ? document.querySelector('[data-sekme].on') : null;
-  if (sekme) { sekme.focus(); return; }
-  const ilk = Array.prototype.find.call(ekran.querySelectorAll(ODAKLANABILIR), function (el) { return el.getClientRects().length > 0; });
-  if (ilk) ilk.focus();
+  if (sekme) return sekme;
+  return Array.prototype.find.call(ekran.querySelectorAll(ODAKLANABILIR), _kullanilabilir) || null;
+}
+function _odakKaybolduysa(id) {
+  if (_kullanilabilir(document.activeElement)) return;
+  // The control the page took the focus from is usable again (a request ended): the focus goes back.
+  if (_kayipOdak && _kullanilabilir(_kayipOdak)) { _kayipOdak.focus(); return; }
+  const ekran = id ? $(id) : null;
+  const yer = ekran ? _odakYeri(ekran, id) : null;
+  if (yer) yer.focus();
+}
+
+/* A focused control that the page disables or hides loses the focus to the document's body, at the next
+   rendering and so often after the hook that hid it has looked. That control is kept until the focus
+   lands anywhere again; focus the lawyer moved away (a click on empty space, another window) is left
+   alone. */
+let _kayipOdak = null;
+function _odakIzle() {
+  document.addEventListener('focusout', function (o) {
+    const el = o.target;
+    if (o.relatedTarget || !el || el === document.body || _kullanilabilir(el)) return;
+    _kayipOdak = el;
+  }, true);
+  document.addEventListener('focusin', function () { _kayipOdak = null; }, true);
+}
+/* After work that may have disabled or hidden the focused control: the focus gets a place. A control
+   that is only disabled while a request runs keeps its claim and gets the focus back once usable; one that
+   stays disabled after the work that disabled it (`bitti`), or one of the screen's own places (the PIN
+   field), hands it on to the screen's place at once. */
+function _odakOnar(bitti) {
+  const a = document.activeElement;
+  const alinan = a && a !== document.body ? a : _kayipOdak;
+  if (!alinan || (alinan === a && _kullanilabilir(a))) return;
+  if (_kullanilabilir(alinan)) { alinan.focus(); return; }
+  const ekran = goster._son ? $(goster._son) : null;
+  const yerMi = !!ekran && (ekran.getAttribute('data-odak') || '').split(' ').indexOf(alinan.id) >= 0;
+  if (alinan.getClientRects().length > 0 && !yerMi && !bitti) return;
+  _odakKaybolduysa(goster._son);
 }
 
 function sekmeSec(ad) {
@@ -413,6 +454,7 @@ async function refresh() {
   const kutu = $('cekirdekUyari');
   if (kutu) _gorunur(kutu, 'none');
   _kancalariCalistir('saglik', h);
+  _odakOnar();
 }
 
 refresh._sira = 0;
@@ -565,13 +607,7 @@ function sayfayiBaslat() {
     t.addEventListener('click', function () { sekmeSec(t.getAttribute('data-sekme')); });
   });
   document.addEventListener('keydown', _escape);
-  // A link that acts as a button answers Space as a button does.
-  document.addEventListener('keydown', function (o) {
-    const a = o.target;
-    if (o.key !== ' ' || !a || !a.matches || !a.matches('a[role="button"]')) return;
-    o.preventDefault();
-    a.click();
-  });
+  _odakIzle();
   // A closed section hides its secret fields: they are emptied like any other hidden one.
   document.addEventListener('toggle', function (o) {
     if (o.target && o.target.tagName === 'DETAILS' && !o.target.open) _gizliBosalt(o.target);

@@ -293,8 +293,7 @@ async function _epostaSmsBaslat() {
   paneliAc('kurtarma=eimza');
 }
 
-function kurtarBlokDegistir(olay) {
-  if (olay) olay.preventDefault();
+function kurtarBlokDegistir() {
   const blok = $('kurtarBlok');
   const acik = blok.style.display === 'none';
   _gorunur(blok, acik ? 'block' : 'none');

@@ -101,6 +101,9 @@ function _toastGoster(metin, renk) {
     _toast = document.createElement('div');
     _toast.id = 'guncelToast';
     _toast.setAttribute('aria-hidden', 'true');
+    // A notice under the pointer is being read: it stays, and gets its full time once the pointer leaves.
+    _toast.addEventListener('mouseenter', _toastSuresiniDurdur);
+    _toast.addEventListener('mouseleave', _toastSuresiniBaslat);
   }
   // A live region must exist before its text changes to be read out: the notice is announced through the
   // page's standing one, and the toast itself is what the eye sees.
@@ -109,7 +112,17 @@ function _toastGoster(metin, renk) {
   _toast.style.background = renk;
   if (!_toast.isConnected) document.body.appendChild(_toast);
   // A second notice within the 8 s gets its own full 8 s.
+  _toastSuresiniBaslat();
+}
+
+function _toastSuresiniDurdur() {
   if (_toastZamani) clearTimeout(_toastZamani);
+  _toastZamani = null;
+}
+
+function _toastSuresiniBaslat() {
+  _toastSuresiniDurdur();
+  if (!_toast || !_toast.isConnected || _toast.matches(':hover')) return;
   _toastZamani = setTimeout(function () {
     _toastZamani = null;
     if (_toast && _toast.isConnected) _toast.remove();

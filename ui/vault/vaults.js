@@ -155,6 +155,7 @@ async function _profilleriCizBir(h) {
     return p && typeof p === 'object' && _dizeMi(p.profil) && (p.kurulu === true || p.veri_var !== false);
   });
   _sonListe = liste;
+  _sahipYaz();
   _geriDonusCiz(liste, aktif, h);
   const kart = $('profilKart');
   if (!liste.length) {
@@ -494,16 +495,12 @@ function _zorlaGoster(d) {
   const kutu = document.createElement('div');
   kutu.id = 'zorlaKutu';
   kutu.className = 'zorla-kutu';
-  const a = document.createElement('a');
-  a.href = '#';
-  a.setAttribute('role', 'button');
-  a.className = 'zorla-link';
-  a.textContent = 'Bu kart benim — yine de dene';
-  a.addEventListener('click', function (o) {
-    o.preventDefault();
-    _zorlaSec(kutu, kartlar);
-  });
-  kutu.appendChild(a);
+  const b = document.createElement('button');
+  b.type = 'button';
+  b.className = 'zorla-link';
+  b.textContent = 'Bu kart benim — yine de dene';
+  b.addEventListener('click', function () { _zorlaSec(kutu, kartlar); });
+  kutu.appendChild(b);
   err.parentNode.insertBefore(kutu, err.nextSibling);
 }
 
@@ -554,6 +551,16 @@ function _aktifKasaSahibi() {
   return p && _dizeMi(p.kart_sahibi) ? p.kart_sahibi : '';
 }
 
+/* The owner lines (open screen, deletion section) name the holder of the vault this window shows, and
+   are hidden while it is unknown: never the holder of another vault. */
+function _sahipYaz() {
+  const sahip = _aktifKasaSahibi();
+  document.querySelectorAll('[data-sahip]').forEach(function (b) {
+    _metin(b, sahip);
+    _gorunur(b.parentNode, sahip ? 'block' : 'none');
+  });
+}
+
 /* ----- Attachment ----- */
 sayfaKancasi('saglik', function (h) {
   _kanca(function () { return profilleriCiz(h); });
@@ -563,6 +570,7 @@ sayfaKancasi('ekran', function () {
   _metin($('gecisBilgi'), '');
 });
 sayfaKancasi('profil', function () {
+  _sahipYaz();
   _zorlaKutuKaldir();
   _ikinciKutuKaldir();
   _listeImzasi = '';
