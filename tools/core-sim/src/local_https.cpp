@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "cors.h"
 #include "process.h"
 #include "routes.h"
 
@@ -10,8 +11,6 @@ namespace core_sim {
 namespace {
 
 constexpr const char* kDurumAdi = "yerel_https";
-// Only the shell's own window may ask for the approval: the web panel must never trigger a system dialog.
-constexpr std::string_view kUygulamaKokeni = "lunvar://localhost";
 constexpr int kYeniSertifikaGunu = 825;
 constexpr const char* kVarsayilanIptalNedeni = "macOS onay penceresi kapatıldı; sertifikaya güven verilmedi.";
 
@@ -48,6 +47,7 @@ void durum_yanitla(SimDurumu& d, const httplib::Request& req, httplib::Response&
 }
 
 void onay_yanitla(SimDurumu& d, const httplib::Request& req, httplib::Response& res, json s) {
+  // Only the shell's own window may ask for the approval: the web panel must never trigger a system dialog.
   if (req.get_header_value("Origin") != kUygulamaKokeni) {
     hata_yanit(res, 403, "Safari onayı yalnız uygulama penceresinden istenebilir.");
     return;

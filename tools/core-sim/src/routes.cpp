@@ -11,6 +11,7 @@
 #include "control.h"
 #include "cors.h"
 #include "endpoints.h"
+#include "host_check.h"
 #include "process.h"
 
 namespace core_sim {
@@ -20,6 +21,7 @@ namespace {
 constexpr std::size_t kIsciSayisi = 32;
 constexpr const char* kOnKontrolOmru = "600";
 constexpr std::size_t kKayitGovdeSiniri = 64 * 1024;
+constexpr std::string_view kSaglikYolu = "/health";
 
 // Whether our handler saw the request: the server refuses some requests itself (a POST without
 // Content-Length gets 400), and those must reach the record too.
@@ -153,17 +155,29 @@ void on_kontrol_yaniti(const httplib::Request& req, httplib::Response& res, bool
   }
 }
 
+// Exactly one Host header naming this core: a browser always sends one, so none or two is no browser of ours.
+bool adres_bizim(const httplib::Request& req) {
+  return req.get_header_value_count("Host") == 1 && host_bizim(req.get_header_value("Host"), req.local_port);
+}
+
 // Answers one request; `sira` gets its record entry (0 for control requests, which are not recorded).
 void istegi_yanitla(SimDurumu& d, const httplib::Request& req, httplib::Response& res, std::uint64_t& sira) {
+  const bool denetim = denetim_yolu(req.path);
+  if (!denetim) sira = d.kaydet(kayit_girisi(req));
+  // Before anything else, control calls included: a rebound name is a foreign site on our socket.
+  if (!adres_bizim(req)) {
+    hata_yanit(res, 421, "Bu istek bu çekirdeğe yöneltilmemiş (Host).");
+    return;
+  }
+
   const bool koken_var = req.has_header("Origin");
   const std::string koken = req.get_header_value("Origin");
   const bool koken_uygun = !koken_var || koken_izinli(koken, d.ek_kokenler());
-  if (koken_var && koken_uygun) {
-    res.set_header("Access-Control-Allow-Origin", koken);
-    res.set_header("Vary", "Origin");
-  }
+  // Answers depend on the Origin (CORS headers, the health answer's tokens).
+  res.set_header("Vary", "Origin");
+  if (koken_var && koken_uygun) res.set_header("Access-Control-Allow-Origin", koken);
 
-  if (denetim_yolu(req.path)) {
+  if (denetim) {
     if (req.method == "OPTIONS") {
       on_kontrol_yaniti(req, res, koken_uygun);
     } else if (!koken_uygun && degistiren(req.method)) {
@@ -173,8 +187,6 @@ void istegi_yanitla(SimDurumu& d, const httplib::Request& req, httplib::Response
     }
     return;
   }
-
-  sira = d.kaydet(kayit_girisi(req));
 
   if (d.askida()) {
     int fd = -2;
@@ -223,9 +235,14 @@ void istegi_yanitla(SimDurumu& d, const httplib::Request& req, httplib::Response
   if (auto hazir = d.hazir_yanit_al(yontem, req.path)) {
     res.status = hazir->durum;
     res.set_content(hazir->govde, hazir->icerik_turu);
-    return;
+  } else if (!yerlesik_yanit(d, req, res)) {
+    hata_yanit(res, 404, "Bulunamadı: " + req.path);
   }
-  if (!yerlesik_yanit(d, req, res)) hata_yanit(res, 404, "Bulunamadı: " + req.path);
+  if (req.path == kSaglikYolu) {
+    // The tokens are for the shell and its own pages; whatever answer was scripted, no other origin sees them.
+    res.set_header("Cache-Control", "no-store");
+    if (koken_var && koken != kUygulamaKokeni) res.body = belirtecsiz_saglik(res.body);
+  }
 }
 
 void istegi_isle(SimDurumu& d, const httplib::Request& req, httplib::Response& res) {

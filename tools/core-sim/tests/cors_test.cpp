@@ -3,48 +3,53 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "sim_process.h"
 
 namespace {
 
+using core_sim::belirtecsiz_saglik;
 using core_sim::koken_izinli;
 using namespace core_sim_test;
 
-TEST(KokenKurali, IzinliVeReddedilenKokenler) {
+TEST(KokenKurali, YalnizUygulamaVeAcikcaVerilenKokenler) {
   struct Durum {
     const char* koken;
     bool izinli;
   };
   const Durum durumlar[] = {
       {"lunvar://localhost", true},
-      {"http://127.0.0.1:8780", true},
-      {"http://127.0.0.1", true},
-      {"https://localhost:5173", true},
-      {"http://[::1]:8080", true},
-      {"https://avukat.uyap.gov.tr", true},
-      {"https://uyap.gov.tr", true},
-      // Look-alikes and anything that is not a bare origin stay out.
+      // The portal and every other web origin, loopback pages included, are foreign to the core.
+      {"https://avukat.uyap.gov.tr", false},
+      {"http://127.0.0.1:8780", false},
+      {"http://localhost:5173", false},
+      {"http://[::1]:8080", false},
       {"lunvar://localhost.evil", false},
+      {"lunvar://localhost/", false},
       {"lunvar://other", false},
-      {"http://127.0.0.1.evil.example", false},
-      {"http://localhost.evil.example:80", false},
-      {"http://evil.example", false},
-      {"http://avukat.uyap.gov.tr", false},
-      {"https://eviluyap.gov.tr", false},
-      {"https://uyap.gov.tr.evil.example", false},
-      {"http://127.0.0.1:8780/yol", false},
-      {"http://user@127.0.0.1", false},
-      {"http://127.0.0.1:abc", false},
-      {"ftp://127.0.0.1", false},
+      {"LUNVAR://localhost", false},
       {"null", false},
       {"", false},
   };
   for (const auto& d : durumlar) {
     EXPECT_EQ(koken_izinli(d.koken, {}), d.izinli) << d.koken;
   }
+  // Extra origins are compared as sent.
   EXPECT_TRUE(koken_izinli("null", {"null"}));
+  EXPECT_TRUE(koken_izinli("http://127.0.0.1:5173", {"http://127.0.0.1:5173"}));
+  EXPECT_FALSE(koken_izinli("http://127.0.0.1:5174", {"http://127.0.0.1:5173"}));
   EXPECT_TRUE(koken_izinli("https://evil.example", {"*"}));
   EXPECT_FALSE(koken_izinli("https://evil.example", {"https://other.example"}));
+}
+
+TEST(KokenKurali, SaglikBelirtecsizHali) {
+  const json tam = {{"pair_token", "p"}, {"version", "1"}, {"uyap", {{"token", "t"}, {"open_request", true}}}};
+  EXPECT_EQ(json::parse(belirtecsiz_saglik(tam.dump())), (json{{"version", "1"}, {"uyap", {{"open_request", true}}}}));
+  // Answers that are not a health document pass as they are.
+  for (const char* govde : {"<html>Hata</html>", "[1]", ""}) {
+    EXPECT_EQ(belirtecsiz_saglik(govde), govde);
+  }
 }
 
 class CorsHttp : public ::testing::Test {
@@ -59,7 +64,9 @@ class CorsHttp : public ::testing::Test {
 };
 
 TEST_F(CorsHttp, OnKontrolIzinliKokeneTumBasliklariVerir) {
-  for (const char* koken : {"lunvar://localhost", "http://127.0.0.1:8780", "https://avukat.uyap.gov.tr"}) {
+  const char* ek = "http://127.0.0.1:5173";
+  ASSERT_EQ(sim->post("/_sim/senaryo", json{{"cors_kokenler", {ek}}}).durum, 200);
+  for (const char* koken : {"lunvar://localhost", ek}) {
     const Yanit y = sim->options("/uyap/veri", {{"Origin", koken},
                                                 {"Access-Control-Request-Method", "POST"},
                                                 {"Access-Control-Request-Headers", "content-type,x-mrv-uyap"},
@@ -73,8 +80,59 @@ TEST_F(CorsHttp, OnKontrolIzinliKokeneTumBasliklariVerir) {
   }
   // Preflights are recorded like any other request the core received.
   const json kayit = sim->kayitlar("/uyap/veri");
-  ASSERT_EQ(kayit.size(), 3u);
+  ASSERT_EQ(kayit.size(), 2u);
   EXPECT_EQ(kayit[0]["yontem"], "OPTIONS");
+}
+
+// What each kind of caller gets from the health answer: the shell (no Origin) and its own pages see the
+// tokens; the portal, other loopback pages, opaque origins and even an origin a test let in do not.
+TEST_F(CorsHttp, KokenSinifinaGoreCorsVeSaglikBelirtecleri) {
+  const std::string ek = "http://127.0.0.1:5173";
+  ASSERT_EQ(sim->post("/_sim/senaryo", json{{"cors_kokenler", {ek}}}).durum, 200);
+  const std::string pencere = sim->post("/_sim/uyap/ac", std::string("")).j()["saglik"]["uyap"]["token"];
+  struct Durum {
+    const char* ad;
+    std::optional<std::string> koken;
+    bool cors;        // Access-Control-Allow-Origin echoes the origin
+    bool belirtecler;  // pair_token and uyap.token in the body
+    int on_kontrol;    // status of a preflight from it
+  };
+  const Durum durumlar[] = {
+      {"kabuk (Origin yok)", std::nullopt, false, true, 204},
+      {"uygulama sayfaları", "lunvar://localhost", true, true, 204},
+      {"portal", "https://avukat.uyap.gov.tr", false, false, 403},
+      {"başka loopback sayfası", "http://127.0.0.1:8780", false, false, 403},
+      {"opak köken", "null", false, false, 403},
+      {"açıkça izin verilen", ek, true, false, 204},
+  };
+  for (const auto& d : durumlar) {
+    httplib::Headers h;
+    if (d.koken) h.emplace("Origin", *d.koken);
+    const Yanit y = sim->get("/health", h);
+    ASSERT_EQ(y.durum, 200) << d.ad;
+    EXPECT_EQ(y.baslik("Access-Control-Allow-Origin"), d.cors ? *d.koken : "") << d.ad;
+    EXPECT_EQ(y.baslik("Vary"), "Origin") << d.ad;
+    EXPECT_EQ(y.baslik("Cache-Control"), "no-store") << d.ad;
+    const json s = y.j();
+    EXPECT_EQ(s.contains("pair_token"), d.belirtecler) << d.ad;
+    EXPECT_EQ(s["uyap"].contains("token"), d.belirtecler) << d.ad;
+    EXPECT_EQ(y.govde.find(pencere) != std::string::npos, d.belirtecler) << d.ad;
+    // The rest of the answer stays: a page may still learn whether a core runs and what it asks for.
+    EXPECT_EQ(s["uyap"]["open_request"], true) << d.ad;
+    EXPECT_EQ(s["version"], CORE_SIM_SURUM) << d.ad;
+
+    httplib::Headers on = h;
+    on.emplace("Access-Control-Request-Method", "GET");
+    EXPECT_EQ(sim->options("/health", on).durum, d.on_kontrol) << d.ad;
+  }
+}
+
+TEST_F(CorsHttp, BetiklenmisSaglikYanitiDaBelirtecVermez) {
+  const json govde = {{"pair_token", "betikli-esle"}, {"uyap", {{"token", "betikli-pencere"}}}};
+  ASSERT_EQ(sim->post("/_sim/yanit", json{{"yol", "/health"}, {"govde", govde}}).durum, 200);
+  EXPECT_EQ(sim->get("/health").j(), govde);
+  const Yanit y = sim->get("/health", {{"Origin", "https://avukat.uyap.gov.tr"}});
+  EXPECT_EQ(y.j(), (json{{"uyap", json::object()}}));
 }
 
 TEST_F(CorsHttp, YabanciKokenOnKontroluReddedilir) {

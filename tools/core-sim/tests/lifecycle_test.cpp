@@ -23,21 +23,8 @@ using namespace core_sim_test;
 constexpr auto kBeklemeSiniri = std::chrono::seconds(10);
 constexpr int kOkumaSiniriMs = 10000;
 
-int baglan(int port) {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    ::close(s);
-    return -1;
-  }
-  return s;
-}
-
-void saglik_iste(int s) {
-  const std::string istek = "GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+void saglik_iste(int s, int port) {
+  const std::string istek = "GET /health HTTP/1.1\r\nHost: " + host_basligi(port) + "\r\nConnection: close\r\n\r\n";
   ASSERT_EQ(::send(s, istek.data(), istek.size(), 0), static_cast<ssize_t>(istek.size()));
 }
 
@@ -88,7 +75,7 @@ TEST(Askida, BaglantiKabulEdilirYanitGelmez) {
 
     const int s = baglan(sim->port());
     ASSERT_GE(s, 0) << d.ad;
-    saglik_iste(s);
+    saglik_iste(s, sim->port());
     // The request reached the core and is held there: no byte of an answer exists.
     ASSERT_TRUE(kayitta_saglik(*sim, 0)) << d.ad;
     EXPECT_TRUE(veri_hazir_degil(s)) << d.ad;
@@ -107,7 +94,7 @@ TEST(Askida, IstemciGidinceIstekBirakilir) {
   const int s = baglan(sim->port());
   ASSERT_GE(s, 0);
   const std::string istek =
-      "POST /lock HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\nX-MRV-Pair: " + h.begin()->second +
+      "POST /lock HTTP/1.1\r\nHost: " + host_basligi(sim->port()) + "\r\nContent-Length: 2\r\nX-MRV-Pair: " + h.begin()->second +
       "\r\n\r\n{}";
   ASSERT_EQ(::send(s, istek.data(), istek.size(), 0), static_cast<ssize_t>(istek.size()));
   const auto son = std::chrono::steady_clock::now() + kBeklemeSiniri;

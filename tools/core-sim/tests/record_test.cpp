@@ -56,28 +56,13 @@ TEST_F(Kayit, YontemYolSorguBaslikGovde) {
   EXPECT_TRUE(sim->kayitlar().empty());
 }
 
-// Sends raw bytes and returns the status line of the answer.
-std::string ham_istek(int port, const std::string& istek) {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return {};
-  ::send(s, istek.data(), istek.size(), 0);
-  char tampon[512];
-  const ssize_t n = ::recv(s, tampon, sizeof tampon, 0);
-  ::close(s);
-  const std::string yanit(tampon, n > 0 ? static_cast<std::size_t>(n) : 0);
-  return yanit.substr(0, yanit.find("\r\n"));
-}
-
 TEST_F(Kayit, GovdesizPostVeKutuphaneninYanitladigiIstek) {
   // No Content-Length and no chunked body means an empty body: answered at once, not after a read
   // time-out. The shell's notice to clear the bring-forward request may be sent that way.
   ASSERT_EQ(sim->post("/_sim/saglik", json{{"pencere_one", true}}).durum, 200);
-  EXPECT_EQ(ham_istek(sim->port(), "POST /pencere/one-getir/temizle HTTP/1.1\r\nHost: x\r\nX-MRV-Pair: " +
-                                       pair + "\r\nConnection: close\r\n\r\n"),
+  const std::string host = host_basligi(sim->port());
+  EXPECT_EQ(sim->ham_istek("POST /pencere/one-getir/temizle HTTP/1.1\r\nHost: " + host + "\r\nX-MRV-Pair: " + pair +
+                           "\r\nConnection: close\r\n\r\n"),
             "HTTP/1.1 200 OK");
   EXPECT_EQ(sim->saglik()["pencere_one"], false);
   const json k = sim->kayitlar("/pencere/one-getir/temizle");
@@ -88,7 +73,7 @@ TEST_F(Kayit, GovdesizPostVeKutuphaneninYanitladigiIstek) {
 
   // A method no handler takes is answered by the server library itself, and still recorded.
   const std::string durum_satiri =
-      ham_istek(sim->port(), "TRACE /health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+      sim->ham_istek("TRACE /health HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(durum_satiri.rfind("HTTP/1.1 4", 0), 0u) << durum_satiri;
   // The library records it only after its answer is written: wait for it, within a bound.
   json trace;

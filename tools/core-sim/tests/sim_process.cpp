@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,16 +27,12 @@ constexpr auto kPortBakisAraligi = std::chrono::milliseconds(10);
 constexpr auto kBitisBeklemeSiniri = std::chrono::seconds(10);
 constexpr int kBaslatmaDenemesi = 5;
 constexpr int kPortDoluKodu = 2;
+constexpr int kHamIstekSiniriSn = 5;
 
 bool baglanabilir(int port) {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool tamam = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  ::close(s);
-  return tamam;
+  const int s = baglan(port);
+  if (s >= 0) ::close(s);
+  return s >= 0;
 }
 
 std::string oku(const std::string& yol) {
@@ -67,6 +64,22 @@ std::string Yanit::baslik(const std::string& ad) const {
   const auto it = basliklar.find(ad);
   return it == basliklar.end() ? std::string{} : it->second;
 }
+
+int baglan(int port) {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (s < 0) return -1;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(s);
+    return -1;
+  }
+  return s;
+}
+
+std::string host_basligi(int port) { return "127.0.0.1:" + std::to_string(port); }
 
 int bos_port() {
   const int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -169,6 +182,25 @@ Yanit SimSureci::post(const std::string& yol, const std::string& govde,
 Yanit SimSureci::options(const std::string& yol, const httplib::Headers& basliklar) const {
   auto c = istemci(port_);
   return cevir(c.Options(yol, basliklar));
+}
+
+std::string SimSureci::ham_istek(const std::string& istek) const {
+  const int s = baglan(port_);
+  if (s < 0) return {};
+  timeval sinir{kHamIstekSiniriSn, 0};
+  ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &sinir, sizeof sinir);
+  std::string gelen;
+  if (::send(s, istek.data(), istek.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(istek.size())) {
+    char tampon[4096];
+    // The status line is all the caller reads; it comes in the first bytes.
+    while (gelen.find("\r\n") == std::string::npos) {
+      const ssize_t n = ::recv(s, tampon, sizeof tampon, 0);
+      if (n <= 0) break;
+      gelen.append(tampon, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(s);
+  return gelen.substr(0, gelen.find("\r\n"));
 }
 
 json SimSureci::kayitlar(const std::string& yol) const {

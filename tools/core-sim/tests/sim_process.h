@@ -16,6 +16,10 @@ namespace core_sim_test {
 using json = nlohmann::json;
 
 int bos_port();
+// A socket connected to 127.0.0.1:`port`, or -1.
+int baglan(int port);
+// The Host header of a request to the stand-in on `port`: its own loopback address.
+std::string host_basligi(int port);
 
 struct Yanit {
   int durum = 0;  // 0: no answer
@@ -46,6 +50,9 @@ class SimSureci {
     return post(yol, govde.dump(), basliklar);
   }
   Yanit options(const std::string& yol, const httplib::Headers& basliklar) const;
+  // Sends `istek` as it is (for requests the client library would not make) and returns the answer's status
+  // line, or "" when none came.
+  std::string ham_istek(const std::string& istek) const;
 
   json saglik() const { return get("/health").j(); }
   json kayitlar(const std::string& yol = "") const;
