@@ -366,6 +366,8 @@ async function startShell(desktop, opts = {}) {
     tray: () => hook.request('tray'),
     trayItem: (id) => hook.request('tray_item', { id }),
     close: (label) => hook.request('close', { label }),
+    // The shell's own close of a window (no close handler asked).
+    destroy: (label) => hook.request('destroy', { label }),
     minimize: (label) => hook.request('minimize', { label }),
     load: (label, uri) => hook.request('load', { label, uri }),
     emit: (event, payload) => hook.request('emit', { event, payload }),

@@ -160,7 +160,7 @@ test('a hostile portal page reaches nothing of the core and sees no token; on a 
     await navigator.serviceWorker.ready; return true;`);
   assert.ok(eski.ok && eski.value === true, JSON.stringify(eski));
   await shell.waitFor(async () => portal.requests.some((r) => r.url === '/sw-canli'), 'the earlier worker to run');
-  assert.ok((await shell.close('eski')).ok);
+  assert.ok((await shell.destroy('eski')).ok);
   await shell.waitFor(async () => !(await shell.window('eski')), 'the earlier window to close');
   const workerSeen = () => portal.requests.filter((r) => r.url === '/sw-canli' || r.url.startsWith('/sizinti')).length;
   const workerBefore = workerSeen();

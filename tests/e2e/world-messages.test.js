@@ -94,7 +94,7 @@ test('a busy window is refused at once; answers after the window closed harm not
     'the four messages to reach the shell');
   assert.deepEqual(await calistir(shell, 'mesgul', gonder({ yol: '/uyap/mod' }), WORLD), { hata: 'çok fazla bekleyen istek' });
 
-  assert.ok((await shell.close('mesgul')).ok);
+  assert.ok((await shell.destroy('mesgul')).ok);
   await shell.waitFor(async () => !(await shell.window('mesgul')), 'the window to close');
   // The shell goes on: the same label makes a working window again.
   await pencere(shell, 'mesgul');
@@ -141,7 +141,7 @@ test('the service workers of the window\'s data folder are gone before its first
   await shell.load('once', `${portal.origin}/portal.html?kontrol`);
   await shell.pageReady('once', `${portal.origin}/portal.html?kontrol`);
   assert.equal(await calistir(shell, 'once', 'return !!navigator.serviceWorker.controller'), true, 'the worker controls the page');
-  assert.ok((await shell.close('once')).ok);
+  assert.ok((await shell.destroy('once')).ok);
   await shell.waitFor(async () => !(await shell.window('once')), 'the earlier window to close');
 
   await pencere(shell, 'sonra', { data_dir: data, clear_service_workers: true });

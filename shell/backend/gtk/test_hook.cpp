@@ -231,6 +231,10 @@ class Hook {
       app_.request_close(w->label);
       return done(success());
     }
+    if (op == "destroy") {  // the shell's own close, as when the core no longer wants the window
+      gtk_widget_destroy(w->toplevel);
+      return done(success());
+    }
     if (op == "minimize") {
       gtk_window_iconify(GTK_WINDOW(w->toplevel));
       return done(success());
