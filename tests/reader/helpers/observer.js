@@ -29,10 +29,11 @@ async function gozlemSayfasi(browser, core, { clock = false, injections = 1, cfg
   // or a full queue sent a moment earlier.
   const yolda = new Set();
   let gorulen = 0;
-  const parti = (r) => r.url().endsWith('/uyap/gozlem/kayit') && r.method() === 'POST';
-  page.on('request', (r) => { if (parti(r)) { yolda.add(r); gorulen++; } });
-  page.on('requestfinished', (r) => yolda.delete(r));
-  page.on('requestfailed', (r) => yolda.delete(r));
+  const parti = (k) => k.yol === '/uyap/gozlem/kayit' && k.method === 'POST';
+  if (page.__mrvAjan) {
+    page.__mrvAjan.on('mesaj', (k) => { if (parti(k)) { yolda.add(k); gorulen++; } });
+    page.__mrvAjan.on('yanit', (k) => yolda.delete(k));
+  }
   page.gozlemBosalt = async () => {
     const once = gorulen;
     const giden = await page.evaluate(() => window.MvGozlem.bosalt());
