@@ -18,10 +18,11 @@ const OBSERVER = fs.readFileSync(path.join(UI_DIR, 'uyap-gozlem.js'), 'utf8');
 const HOST_RULES = '--host-resolver-rules=MAP *.test 127.0.0.1';
 
 // The observer in the page's world ahead of the page-world part, the reader (told to relay the observer's
-// records) in its own world. cfg: false leaves the reader without its configuration, so nothing is relayed.
-async function gozlemSayfasi(browser, core, { clock = false, injections = 1, cfg = true } = {}) {
+// records) in its own world. cfg: false leaves the reader without its configuration, so nothing is relayed;
+// ekYollar as for readerPage.
+async function gozlemSayfasi(browser, core, { clock = false, injections = 1, cfg = true, ekYollar } = {}) {
   const { context, page } = await readerPage(browser, core, {
-    clock, injections, cfg, gozlem: true, sayfaBetigi: OBSERVER + '\n' + PAGE_PART,
+    clock, injections, cfg, ekYollar, gozlem: true, sayfaBetigi: OBSERVER + '\n' + PAGE_PART,
   });
   const hatalar = [];
   page.on('pageerror', (e) => hatalar.push(e));

@@ -20,6 +20,9 @@ const YOLLAR = [
   ['POST', '/uyap/is-sonuc'], ['POST', '/uyap/evrak-indir'], ['POST', '/uyap/evrak-bilinen'], ['POST', '/uyap/veri'],
   ['POST', '/uyap/gozlem/kayit'],
 ];
+// The prepared package's file, fetched by the filing form at the path the filing instruction names: not on
+// the shell's list, so a test that wants the file attached adds it (ekYollar).
+const PAKET_YOLU = ['GET', /^\/uyap\/evrak\/([^/]+)\/dosya$/];
 const GOVDE_AZAMI = { '/uyap/evrak-indir': 40 * MIB };
 const GOVDE_VARSAYILAN_AZAMI = 8 * MIB;
 
@@ -101,14 +104,16 @@ const SHIM = `(() => {
 // Installs the stand-in for the page's later documents. kokenler: the allowed portal origins; token: the
 // window token the shell holds (taken now, as the shell takes it when it builds the window); ekYollar:
 // routes beyond the shell's list. Returns the page's record (also page.__mrvAjan): `mesajlar` (each
-// { yol, method, bayt, ust, adres, red, status }), `yolda()` (messages not yet answered) and events
-// 'mesaj' and 'yanit' with the record.
+// { yol, method, bayt, ust, adres, red, status }), `yolda()` (messages not yet answered), events 'mesaj'
+// and 'yanit' with the record, and `reddet`, which a test may set to a function of the message giving a
+// refusal text (or null), to play a shell that refuses what its list allows.
 async function ajanKur(page, core, { kokenler, token = core.durum.token, ekYollar = [] } = {}) {
   const s = await oturum(page);
   const kayit = new EventEmitter();
   kayit.mesajlar = [];
   let yolda = 0;
   kayit.yolda = () => yolda;
+  kayit.reddet = () => null;
   page.__mrvAjan = kayit;
   s.on('Runtime.bindingCalled', async (olay) => {
     if (olay.name !== BAG) return;
@@ -122,7 +127,7 @@ async function ajanKur(page, core, { kokenler, token = core.durum.token, ekYolla
     kayit.emit('mesaj', k);
     let yanit;
     try {
-      const neden = redNedeni(mesaj, { ust, adres }, { kokenler, token, ekYollar });
+      const neden = redNedeni(mesaj, { ust, adres }, { kokenler, token, ekYollar }) || kayit.reddet(m);
       if (neden) throw new Error(neden);
       const cevap = await cekirdegeGonder(core.port, token, m);
       k.status = cevap.status;
@@ -145,4 +150,4 @@ async function ajanKur(page, core, { kokenler, token = core.durum.token, ekYolla
   return kayit;
 }
 
-module.exports = { ajanKur, cekirdegeGonder, TOKEN_HEADER };
+module.exports = { ajanKur, cekirdegeGonder, PAKET_YOLU, TOKEN_HEADER };
