@@ -34,9 +34,10 @@ async function gonderilen(page, yol) {
 // gozlem: the configuration tells the reader to relay the observer's records; cfg: false leaves out the
 // configuration line; kokenler: the allowed portal origins (by default the core's `kokenler`); ajan: false
 // leaves the reader's world without the message handler; token, ekYollar: the stand-in shell's window token
-// (by default the core's) and routes beyond the shell's list (relay.js).
+// (by default the core's) and routes beyond the shell's list (relay.js); betik: the reader's text (the
+// benchmarks' measuring copies).
 async function readerPage(browser, core, { clock = false, injections = 1, token, sayfaBetigi = PAGE_PART,
-  gozlem = false, cfg = true, kokenler = core.durum.kokenler, ajan = true, ekYollar } = {}) {
+  gozlem = false, cfg = true, kokenler = core.durum.kokenler, ajan = true, ekYollar, betik = READER } = {}) {
   const context = await browser.newContext({ viewport: { width: 1180, height: 820 } });
   if (clock) await context.clock.install({ time: SAAT_BASI });
   if (clock === 'durur') await context.clock.pauseAt(SAAT_BASI + 3600 * 1000);
@@ -45,7 +46,7 @@ async function readerPage(browser, core, { clock = false, injections = 1, token,
   const page = await context.newPage();
   if (clock) await dunyayaEkle(page, SAAT_DUNYA);
   if (ajan) await ajanKur(page, core, { kokenler, token, ekYollar });
-  const script = cfg ? startupScript(kokenler, READER, { gozlem }) : READER;
+  const script = cfg ? startupScript(kokenler, betik, { gozlem }) : betik;
   for (let i = 0; i < injections; i++) await dunyayaEkle(page, script);
   return { context, page };
 }

@@ -80,7 +80,8 @@ function cekirdegeGonder(port, token, { yol, method, govde }) {
 
 // Reader's world, before the reader: the handler's stand-in. Each message is also noted by its path in
 // window.__mrvGonderilen the moment it is posted, so a test can tell "nothing asked yet" without waiting
-// for messages still on their way.
+// for messages still on their way. It crosses to Node as one line of JSON (the sender and the message
+// without its body), a line break and the body text as it is, so a large body is not escaped twice.
 const SHIM = `(() => {
   const bag = window.${BAG};
   const bekleyen = new Map();
@@ -94,12 +95,27 @@ const SHIM = `(() => {
   } });
   const postMessage = (mesaj) => new Promise((coz, reddet) => {
     const id = ++sayac;
-    window.__mrvGonderilen.push(String(mesaj && mesaj.yol));
+    const m = mesaj && typeof mesaj === 'object' ? mesaj : {};
+    window.__mrvGonderilen.push(String(m.yol));
     bekleyen.set(id, [coz, reddet]);
-    bag(JSON.stringify({ id, mesaj, ust: window.top === window.self, adres: location.href }));
+    const bas = { id, ust: window.top === window.self, adres: location.href, nesne: m === mesaj, yol: m.yol,
+      method: m.method, govdeTuru: typeof m.govde };
+    bag(JSON.stringify(bas) + '\\n' + (typeof m.govde === 'string' ? m.govde : ''));
   });
   window.webkit = { messageHandlers: { mrvAjan: { postMessage } } };
 })();`;
+
+// The message as the shim sent it: the sender and { yol, method, govde } (null for a message that was no
+// object; govde left out as the reader left it out, a non-text body kept as its type's name).
+function mesajCoz(yuk) {
+  const ayrac = yuk.indexOf('\n');
+  const bas = JSON.parse(ayrac < 0 ? yuk : yuk.slice(0, ayrac));
+  const govde = ayrac < 0 ? '' : yuk.slice(ayrac + 1);
+  const mesaj = bas.nesne ? { yol: bas.yol, method: bas.method } : null;
+  if (mesaj && bas.govdeTuru === 'string') mesaj.govde = govde;
+  else if (mesaj && bas.govdeTuru !== 'undefined') mesaj.govde = { tur: bas.govdeTuru };
+  return { id: bas.id, gonderen: { ust: bas.ust, adres: bas.adres }, mesaj };
+}
 
 // Installs the stand-in for the page's later documents. kokenler: the allowed portal origins; token: the
 // window token the shell holds (taken now, as the shell takes it when it builds the window); ekYollar:
@@ -118,9 +134,9 @@ async function ajanKur(page, core, { kokenler, token = core.durum.token, ekYolla
   s.on('Runtime.bindingCalled', async (olay) => {
     if (olay.name !== BAG) return;
     let gelen;
-    try { gelen = JSON.parse(olay.payload); } catch { return; }
-    const { id, mesaj, ust, adres } = gelen;
-    const m = mesaj && typeof mesaj === 'object' ? mesaj : {};
+    try { gelen = mesajCoz(olay.payload); } catch { return; }
+    const { id, mesaj, gonderen: { ust, adres } } = gelen;
+    const m = mesaj || {};
     const k = { yol: m.yol, method: m.method, bayt: typeof m.govde === 'string' ? Buffer.byteLength(m.govde) : 0, ust, adres, red: null, status: null };
     kayit.mesajlar.push(k);
     yolda++;
