@@ -12,7 +12,7 @@ const { READER, until } = require('../../tests/reader/helpers/reader.js');
 const DOSYA = Number(process.env.DOSYA) || 100;
 const BEKLE_BASI = '  function bekle(ms) {\n';
 const AGENT_BASI = '  function agent(yol, secenek) {\n';
-const TIK_BASI = '  function gercekTikla(el) {\n';
+const TIK_BASI = '  function gercekTikla(el, test) {\n';
 const IS_BASI = '  function calistirDerin(secenek) {\n';
 // The command poll runs beside the job on its own timer: its calls to the core are not the job's waits,
 // so the job's own work done meanwhile is not taken out with them.
@@ -49,9 +49,9 @@ function sayacliKopya() {
     '    return __s;\n  }\n  function _agent0(yol, secenek) {\n');
   // The portal's widgets answer a click inside its dispatch (opening the window, drawing a tab's grid):
   // that is the portal's time.
-  s = yerineKoy(s, TIK_BASI, '  function gercekTikla(el) {\n    var __t = __disAc();\n' +
-    "    try { return _gercekTikla0(el); } finally { __disKapa('tik', __t); }\n  }\n" +
-    '  function _gercekTikla0(el) {\n');
+  s = yerineKoy(s, TIK_BASI, '  function gercekTikla(el, test) {\n    var __t = __disAc();\n' +
+    "    try { return _gercekTikla0(el, test); } finally { __disKapa('tik', __t); }\n  }\n" +
+    '  function _gercekTikla0(el, test) {\n');
   s = yerineKoy(s, IS_BASI, '  function calistirDerin(secenek) {\n    window.__sayac.bas = performance.now();\n' +
     '    var __s = _calistirDerin0(secenek);\n' +
     '    __s.then(function () { window.__sayac.son = performance.now(); });\n    return __s;\n  }\n' +
