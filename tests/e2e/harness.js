@@ -488,7 +488,18 @@ async function coreJson(pathname, init) {
   return r.json();
 }
 
+// Waits until the core on the fixed port (the shell's, beside it) answers its health request with a pair token.
+async function coreReady() {
+  await waitFor(async () => {
+    try {
+      return (await coreJson('/health')).pair_token;
+    } catch (e) {
+      return false;
+    }
+  }, 'the shell\'s core');
+}
+
 module.exports = {
   startDesktop, startShell, startCoreSim, sidecarCore, skipReason, waitFor, delay, portFree, artifact, PAGES, REPO,
-  desktopPerFile, coreJson, exited, stopChild, shellPath, homeEnv,
+  desktopPerFile, coreJson, coreReady, exited, stopChild, shellPath, homeEnv,
 };

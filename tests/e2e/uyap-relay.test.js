@@ -9,7 +9,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { startShell, sidecarCore, skipReason, desktopPerFile, coreJson: core } = require('./harness');
+const { startShell, sidecarCore, skipReason, desktopPerFile, coreJson: core, coreReady } = require('./harness');
 const { startServer } = require('./fixture-servers');
 
 const SKIP = skipReason() || (sidecarCore() ? false : 'needs the stand-in core beside the shell (build core-sim)');
@@ -136,13 +136,7 @@ ATTEMPTS.push({ name: 'xhr user info', call: `xhr('http://x:y@127.0.0.1:${CORE_P
 test('a hostile portal page reaches nothing of the core and sees no token; on a second origin the reader is idle', { skip: SKIP }, async (t) => {
   const shell = await startShell(box.desktop, { mainPage: 'test/sessiz.html' });
   t.after(() => shell.stop());
-  await shell.waitFor(async () => {
-    try {
-      return (await core('/health')).pair_token;
-    } catch (e) {
-      return false;
-    }
-  }, 'the shell\'s core');
+  await coreReady();
   const address = `${portal.origin}/portal.html`;
 
   // An earlier visit: the window's data folder exists, and a window on it leaves a worker controlling the

@@ -160,27 +160,6 @@ class FakeCore {
     }
   }
 
-  static std::string header_value(const std::string& head, const std::string& name, bool& found) {
-    found = false;
-    size_t pos = head.find("\r\n");
-    while (pos != std::string::npos && pos + 2 < head.size()) {
-      const size_t end = head.find("\r\n", pos + 2);
-      const std::string line = head.substr(pos + 2, end == std::string::npos ? std::string::npos : end - pos - 2);
-      const size_t colon = line.find(':');
-      if (colon != std::string::npos && colon == name.size() &&
-          std::equal(name.begin(), name.end(), line.begin(),
-                     [](char a, char b) { return std::tolower(a) == std::tolower(b); })) {
-        found = true;
-        std::string value = line.substr(colon + 1);
-        value.erase(0, value.find_first_not_of(' '));
-        value.erase(value.find_last_not_of(' ') + 1);
-        return value;
-      }
-      pos = end;
-    }
-    return {};
-  }
-
   static std::map<std::string, std::string> all_headers(const std::string& head) {
     std::map<std::string, std::string> out;
     size_t pos = head.find("\r\n");
@@ -193,11 +172,20 @@ class FakeCore {
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         std::string value = line.substr(colon + 1);
         value.erase(0, value.find_first_not_of(' '));
+        value.erase(value.find_last_not_of(' ') + 1);
         out[name] = value;
       }
       pos = end;
     }
     return out;
+  }
+
+  static std::string header_value(const std::string& head, std::string name, bool& found) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto headers = all_headers(head);
+    const auto it = headers.find(name);
+    found = it != headers.end();
+    return found ? it->second : std::string();
   }
 
   static void send_reply(int conn, const CannedReply& reply) {
