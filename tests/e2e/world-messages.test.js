@@ -17,7 +17,11 @@ const HANDLER = 'mrvAjan';
 // Registers itself, takes over at once and reports every request it is shown.
 const SW = `self.addEventListener('install', () => self.skipWaiting());
 self.addEventListener('activate', (e) => e.waitUntil(self.clients.claim()));
-self.addEventListener('fetch', (e) => { fetch('/sw-gordu?' + encodeURIComponent(e.request.url)); });`;
+self.addEventListener('fetch', (e) => { fetch('/sw-gordu?' + encodeURIComponent(e.request.url)); });
+self.addEventListener('message', (e) => {
+  fetch(e.data).then((r) => 'durum ' + r.status, () => 'engellendi')
+    .then((sonuc) => fetch('/sw-sonuc?' + encodeURIComponent(sonuc)));
+});`;
 
 let portal;
 let other;
@@ -86,12 +90,12 @@ test('a busy window is refused at once; answers after the window closed harm not
   t.after(() => shell.stop());
   await pencere(shell, 'mesgul');
   await shell.pageReady('mesgul');
-  // Four messages the handler holds until the window goes; the fifth is refused without waiting.
-  await calistir(shell, 'mesgul', `window.__bekleyen = [1, 2, 3, 4].map(() =>
+  // Eight messages the handler holds until the window goes; the ninth is refused without waiting.
+  await calistir(shell, 'mesgul', `window.__bekleyen = [1, 2, 3, 4, 5, 6, 7, 8].map(() =>
     window.webkit.messageHandlers.${HANDLER}.postMessage({ bekle: true }).then(() => 'cevap', (e) => e.message));
     return true;`, WORLD);
-  await shell.waitFor(async () => (await shell.history()).filter((e) => e.what === 'world-message').length === 4,
-    'the four messages to reach the shell');
+  await shell.waitFor(async () => (await shell.history()).filter((e) => e.what === 'world-message').length === 8,
+    'the eight messages to reach the shell');
   assert.deepEqual(await calistir(shell, 'mesgul', gonder({ yol: '/uyap/mod' }), WORLD), { hata: 'çok fazla bekleyen istek' });
 
   assert.ok((await shell.destroy('mesgul')).ok);
@@ -114,6 +118,17 @@ test('the content rules are in force from the first load, for the page and its w
   assert.deepEqual(sonuc, ['engellendi', 'engellendi', 200]);
   const fromWorld = await calistir(shell, 'kural', `try { return (await fetch('${other.origin}/veri.json')).status; } catch (e) { return 'engellendi'; }`, WORLD);
   assert.equal(fromWorld, 'engellendi', 'the rules hold in every world');
+  const fromWorker = await calistir(shell, 'kural', `const kod = "onmessage = async (e) => { try { postMessage('durum ' + (await fetch(e.data)).status); } catch (x) { postMessage('engellendi'); } };";
+    const w = new Worker(URL.createObjectURL(new Blob([kod], { type: 'text/javascript' })));
+    const sonuc = new Promise((coz) => { w.onmessage = (e) => coz(e.data); });
+    w.postMessage('${other.origin}/veri.json');
+    return await sonuc;`);
+  assert.equal(fromWorker, 'engellendi', 'and in a worker of the page');
+  await calistir(shell, 'kural', `const kayit = await navigator.serviceWorker.register('/sw.js');
+    (await navigator.serviceWorker.ready).active.postMessage('${other.origin}/veri.json');
+    return !!kayit;`);
+  const answered = await shell.waitFor(async () => portal.requests.find((r) => r.url.startsWith('/sw-sonuc')), 'the service worker\'s try');
+  assert.equal(decodeURIComponent(answered.url.split('?')[1]), 'engellendi', 'and in a service worker of the window');
   assert.equal(other.requests.length, 0, 'the blocked server never heard from the window');
 });
 

@@ -9,7 +9,7 @@ namespace lunvar::backend {
 
 // At most this many messages of one window are handled at a time; one more is refused at once rather than
 // queued, so that a busy or looping page holds neither threads nor memory.
-inline constexpr int kWorldMessagesInFlight = 4;
+inline constexpr int kWorldMessagesInFlight = 8;
 inline constexpr const char* kTooManyWorldMessages = "çok fazla bekleyen istek";
 // The answer to a message whose window closed, or whose document was replaced, before the answer came.
 inline constexpr const char* kWorldMessageGone = "sayfa değişti";
