@@ -131,9 +131,14 @@ Status GtkApp::create_window_here(const WindowDesc& desc) {
   observe("created", {{"label", desc.label}, {"visible", desc.visible}});
   if (!w.app_pages && backend::load_waits(desc)) {
     auto app_data = app_local_data_dir();
-    load_when_ready(*this, w, content, desc,
-                    backend::content_rules_folder(desc, app_data ? *app_data : std::filesystem::temp_directory_path()),
-                    backend::first_address(desc));
+    if (desc.data_dir.empty() && !app_data) {
+      // Nowhere of its own to keep the compiled rules: the window loads nothing rather than go without them.
+      gunluk("[lunvar] '" + desc.label + "' penceresinin içerik kuralları için klasör yok, pencere yüklenmedi");
+    } else {
+      load_when_ready(*this, w, content, desc,
+                      backend::content_rules_folder(desc, app_data ? *app_data : std::filesystem::path()),
+                      backend::first_address(desc));
+    }
   } else {
     webkit_web_view_load_uri(w.view, backend::first_address(desc).c_str());
   }
