@@ -6,13 +6,13 @@
 // Asserts nothing.
 //   node bench/reader/derin-tarama.js            (DOSYA=n for another number of cases)
 const os = require('node:os');
-const { kur } = require('./ortak.js');
-const { READER, startupScript } = require('../../tests/reader/helpers/reader.js');
+const { kur, olcumde, YOL_NOTU } = require('./ortak.js');
+const { READER, until } = require('../../tests/reader/helpers/reader.js');
 
 const DOSYA = Number(process.env.DOSYA) || 100;
 const BEKLE_BASI = '  function bekle(ms) {\n';
 const AGENT_BASI = '  function agent(yol, secenek) {\n';
-const TIK_BASI = '  function gercekTikla(el) {\n';
+const TIK_BASI = '  function gercekTikla(el, test) {\n';
 const IS_BASI = '  function calistirDerin(secenek) {\n';
 // The command poll runs beside the job on its own timer: its calls to the core are not the job's waits,
 // so the job's own work done meanwhile is not taken out with them.
@@ -49,9 +49,9 @@ function sayacliKopya() {
     '    return __s;\n  }\n  function _agent0(yol, secenek) {\n');
   // The portal's widgets answer a click inside its dispatch (opening the window, drawing a tab's grid):
   // that is the portal's time.
-  s = yerineKoy(s, TIK_BASI, '  function gercekTikla(el) {\n    var __t = __disAc();\n' +
-    "    try { return _gercekTikla0(el); } finally { __disKapa('tik', __t); }\n  }\n" +
-    '  function _gercekTikla0(el) {\n');
+  s = yerineKoy(s, TIK_BASI, '  function gercekTikla(el, test) {\n    var __t = __disAc();\n' +
+    "    try { return _gercekTikla0(el, test); } finally { __disKapa('tik', __t); }\n  }\n" +
+    '  function _gercekTikla0(el, test) {\n');
   s = yerineKoy(s, IS_BASI, '  function calistirDerin(secenek) {\n    window.__sayac.bas = performance.now();\n' +
     '    var __s = _calistirDerin0(secenek);\n' +
     '    __s.then(function () { window.__sayac.son = performance.now(); });\n    return __s;\n  }\n' +
@@ -64,22 +64,18 @@ function yuk() {
 }
 
 (async () => {
-  const { portal, core, kapat } = await kur();
-  const { launchBrowser } = require('../../tests/browser/chromium.js');
-  const browser = await launchBrowser();
+  const { portal, core, sayfa, kapat } = await kur();
   try {
     core.durum.mod = 'cekim';
-    const context = await browser.newContext({ viewport: { width: 1180, height: 820 } });
-    await context.addInitScript({ content: startupScript(core.port, core.durum.token, sayacliKopya()) });
-    const page = await context.newPage();
+    const { context, page } = await sayfa({ betik: sayacliKopya() });
     await page.goto(portal.url(`/dx-liste.html?n=${DOSYA}&anim=${process.env.ANIM || 0}`), { timeout: 120000 });
     await page.waitForSelector('.dx-data-row');
     await page.waitForFunction(() => !!document.getElementById('mrv-uyap-btn'));
     const yukBasta = yuk();
     core.durum.komutlar.push({ derin: { limit: DOSYA, bekleme: 600, turler: ['taraflar'] } });
     const rapor = await core.bekle((k) => k.yol === '/uyap/is-sonuc' && k.govde.tur === 'derin', { sure: 30 * 60000 });
-    await page.waitForFunction(() => window.__sayac.son > 0);
-    const sayac = await page.evaluate(() => window.__sayac);
+    await until(() => olcumde(page, () => window.__sayac.son > 0), { aciklama: 'işin sonu' });
+    const sayac = await olcumde(page, () => window.__sayac);
     const sonuc = rapor.govde.sonuc;
     if (!sonuc.ok) throw new Error('tarama başarısız: ' + JSON.stringify(sonuc));
     const is = sayac.son - sayac.bas;
@@ -90,10 +86,10 @@ function yuk() {
       `tıklamalara portalın yanıtı ${(sayac.tik / 1000).toFixed(1)} s`);
     console.log(`okuyucunun kendi süresi: dosya başına ${(kendi / Math.max(1, sonuc.dosya)).toFixed(1)} ms ` +
       '(hedef en çok 50 ms; beklemeler, çekirdek çağrıları ve tıklamalara portalın yanıtı hariç)');
+    console.log(`(${YOL_NOTU})`);
     console.log(`makinenin yükü (1, 5, 15 dk): başta ${yukBasta}, sonda ${yuk()}; ${os.cpus().length} çekirdek`);
     await context.close();
   } finally {
-    await browser.close();
     await kapat();
   }
 })().catch((e) => { console.error(e); process.exit(1); });

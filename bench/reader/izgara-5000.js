@@ -1,15 +1,37 @@
 'use strict';
-// A sync of a 5000-row grid at page size "all": button to rows at the core against the grid's own load time,
+// A sync of a 5000-row grid at page size "all", along the route the shell uses: the reader's calls to the
+// core go as messages to the message handler of its world, here the test harness's stand-in for the shell's
+// (tests/reader/helpers/relay.js: DevTools binding → Node → HTTP to the stand-in core). Reports
+//  (a) button → rows at the core against the floor: the grid's own load + the same body's trip to the core
+//      through the stand-in, measured alone (goal ≤ 1.25 ×);
+//  (b) that trip against a plain client posting the same bytes to the core (Node's http; goal ≤ 1.5 ×);
 // then the drawing path's own costs. Prints figures; asserts nothing.
 //   node bench/reader/izgara-5000.js
-const { kur, ozet } = require('./ortak.js');
+const http = require('node:http');
+const { kur, ozet, ortanca, olcumde, YOL_NOTU } = require('./ortak.js');
+const { TOKEN_HEADER } = require('../../tests/reader/helpers/relay.js');
 
 const SATIR = 5000;
 const TEKRAR = 7;
 const TEMEL_TEKRAR = 3;
 const SENKRON_TEKRAR = 5;
 const HEDEF_MS = 5000;
-const GOVDE_TEKRAR = 5;
+const GOVDE_TEKRAR = 7;
+const TOPLAM_HEDEFI = 1.25;
+const YOL_HEDEFI = 1.5;
+
+// A plain client: posts the body with the token to the core on a kept-alive connection of its own;
+// resolves when the answer has been read.
+function duzGonder(baglanti, port, token, metin) {
+  return new Promise((resolve, reject) => {
+    const istek = http.request({
+      host: '127.0.0.1', port, path: '/uyap/veri', method: 'POST', agent: baglanti,
+      headers: { [TOKEN_HEADER]: token, 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(metin) },
+    }, (cevap) => { cevap.resume(); cevap.on('end', resolve); });
+    istek.on('error', reject);
+    istek.end(metin);
+  });
+}
 
 (async () => {
   const { portal, core, sayfa, kapat } = await kur();
@@ -30,7 +52,8 @@ const GOVDE_TEKRAR = 5;
       })));
       await temel.context.close();
     }
-    const temelSure = [...yuklemeler].sort((a, b) => a - b)[Math.floor(yuklemeler.length / 2)];
+    const temelSure = ortanca(yuklemeler);
+    console.log(YOL_NOTU);
     console.log(`ızgaranın kendi yüklemesi, çizimsiz (sayfa boyutu "Tümü"): ${ozet(yuklemeler)}`);
 
     // 1. The whole sync through the toolbar button, as the lawyer would press it: page size raised to
@@ -38,7 +61,7 @@ const GOVDE_TEKRAR = 5;
     //    the grid draws, and the other kinds are read. Page-world listeners take the times of the steps on
     //    the page's clock; the arrival at the core is on the wall clock of both. Run SENKRON_TEKRAR times,
     //    each in a fresh page; the first also waits for the job's report.
-    let sonSatirlar = [];
+    let sonGovde = null;
     const adimlar = { toplam: [], istek: [], yukleme: [], devir: [], denetim: [], gonderim: [], varis: [], govde: [] };
     for (let tur = 0; tur < SENKRON_TEKRAR; tur++) {
       const { context, page } = await sayfa();
@@ -61,7 +84,7 @@ const GOVDE_TEKRAR = 5;
       await page.click('#mrv-uyap-btn', { noWaitAfter: true });
       const buTur = (k) => core.kayitlar.indexOf(k) >= basla;
       const veri = await core.bekle((k) => buTur(k) && k.yol === '/uyap/veri' && k.govde.kind === 'dosyalar', { sure: 180000 });
-      sonSatirlar = veri.govde.items;
+      sonGovde = veri.govde;
       const iz = await page.evaluate(() => window.__iz);
       const toplam = veri.zaman - iz.dugmeSaat;
       adimlar.toplam.push(toplam);
@@ -83,44 +106,56 @@ const GOVDE_TEKRAR = 5;
       }
       await context.close();
     }
-    console.log(`düğmeden satırların çekirdeğe varışına: ${ozet(adimlar.toplam)} ` +
-      `(hedef ≤ ${HEDEF_MS} ms ve ≤ 2 × ${temelSure.toFixed(0)} ms = ${(2 * temelSure).toFixed(0)} ms)`);
+    console.log(`düğmeden satırların çekirdeğe varışına: ${ozet(adimlar.toplam)} (hedef ≤ ${HEDEF_MS} ms)`);
     if (adimlar.istek.length) {
       console.log(`  sayfa boyutunu "Tümü" yapma (düğme → istek): ${ozet(adimlar.istek)}`);
       console.log(`  ızgaranın yüklemesi: ${ozet(adimlar.yukleme)}`);
       console.log(`  devir (sayfa parçası okur, JSON): ${ozet(adimlar.devir)}`);
       console.log(`  okuyucunun denetimi ve gönderimin başlaması: ${ozet(adimlar.denetim)}`);
       console.log(`  çekirdeğe gönderim: ${ozet(adimlar.gonderim)}`);
-      console.log(`    isteğin çekirdeğe varışı (ön izin sorusu dahil): ${ozet(adimlar.varis)}`);
+      console.log(`    isteğin çekirdeğe varışı (iletinin işleyiciye geçişi dahil): ${ozet(adimlar.varis)}`);
       console.log(`    gövdenin aktarımı ve çekirdeğin çözmesi: ${ozet(adimlar.govde)}`);
     }
 
-    // 2. The rows' call to the core alone, from the same rows: the floor under the sync's hand-over, whatever
-    //    the grid does. The body's JSON text and its bytes are timed on the page; the whole call from the
-    //    reader's send to the body parsed at the core.
-    const govde = { json: [], bayt: [], cagri: [] };
-    for (let i = 0; i < GOVDE_TEKRAR; i++) {
-      const g = await sayfa({ olcum: true });
-      await g.page.goto(portal.url('/plain-liste.html'));
-      const basla = core.kayitlar.length;
-      const sayfada = await g.page.evaluate((satirlar) => {
-        const t0 = performance.now();
-        const metin = JSON.stringify({ kind: 'dosyalar', items: satirlar });
-        const t1 = performance.now();
-        new Blob([metin]);
-        const sonuc = { json: t1 - t0, bayt: performance.now() - t1, saat: Date.now() };
-        window.__olcum.turuGonder('dosyalar', satirlar, { toplam: satirlar.length, eksik: 0, tam: true }, '', 'olcum');
-        return sonuc;
-      }, sonSatirlar);
+    // 2. The same body's trip to the core alone, from a page without the grid: the body text the core got in
+    //    step 1 (Node writes the same JSON text as the page), handed by the reader's own `agent` to the
+    //    handler of its world, from the call to the body parsed at the core; then the same bytes posted by a
+    //    plain client, to the body parsed at the core. One warm-up round each, not counted.
+    const metin = JSON.stringify(sonGovde);
+    const yol = { agent: [], duz: [] };
+    const g = await sayfa({ olcum: true });
+    await g.page.goto(portal.url('/plain-liste.html'));
+    await g.page.waitForSelector('#mrv-uyap-btn');
+    const baglanti = new http.Agent({ keepAlive: true });
+    for (let i = 0; i <= GOVDE_TEKRAR; i++) {
+      let basla = core.kayitlar.length;
+      const saat = await olcumde(g.page, (m) => {
+        const t = Date.now();
+        window.__olcum.agent('/uyap/veri', { method: 'POST', body: m });
+        return t;
+      }, metin);
       const k = await core.bekle((x) => core.kayitlar.indexOf(x) >= basla && x.yol === '/uyap/veri', { sure: 60000 });
-      govde.json.push(sayfada.json);
-      govde.bayt.push(sayfada.bayt);
-      govde.cagri.push(k.zaman - sayfada.saat);
-      await g.context.close();
+      basla = core.kayitlar.length;
+      const t = Date.now();
+      await duzGonder(baglanti, core.port, core.durum.token, metin);
+      const d = await core.bekle((x) => core.kayitlar.indexOf(x) >= basla && x.yol === '/uyap/veri', { sure: 60000 });
+      if (i === 0) continue;
+      yol.agent.push(k.zaman - saat);
+      yol.duz.push(d.zaman - t);
     }
-    console.log(`satırların çekirdeğe çağrısı tek başına (${SATIR} satır, ızgarasız): ${ozet(govde.cagri)}`);
-    console.log(`  gövdenin JSON metni: ${ozet(govde.json)}`);
-    console.log(`  metnin UTF-8 baytları (Blob): ${ozet(govde.bayt)}`);
+    baglanti.destroy();
+    await g.context.close();
+    const yolSure = ortanca(yol.agent);
+    const duzSure = ortanca(yol.duz);
+    const taban = temelSure + yolSure;
+    const toplamSure = ortanca(adimlar.toplam);
+    console.log(`gövdenin çekirdeğe yolu tek başına, işleyiciden (${(Buffer.byteLength(metin) / 1024).toFixed(0)} KiB, ` +
+      `ızgarasız): ${ozet(yol.agent)}`);
+    console.log(`aynı baytlar düz bir istemciyle (Node http): ${ozet(yol.duz)}`);
+    console.log(`(a) düğme → satırlar çekirdekte ${toplamSure.toFixed(0)} ms / (ızgaranın yüklemesi ${temelSure.toFixed(0)} ms + ` +
+      `yol ${yolSure.toFixed(0)} ms = ${taban.toFixed(0)} ms) = ${(toplamSure / taban).toFixed(2)} × (hedef ≤ ${TOPLAM_HEDEFI} ×)`);
+    console.log(`(b) yol ${yolSure.toFixed(0)} ms / düz istemci ${duzSure.toFixed(0)} ms = ` +
+      `${(yolSure / duzSure).toFixed(2)} × (hedef ≤ ${YOL_HEDEFI} ×)`);
 
     // 3. Reading and converting alone, on the grid already drawn at "all", through a measuring copy.
     const olcum = await sayfa({ olcum: true });
@@ -136,7 +171,7 @@ const GOVDE_TEKRAR = 5;
       izgara.pageSize(0);
     }));
     console.log(`ızgaranın kendi çizimi, "Tümü" (${SATIR} satır): ${cizim.toFixed(0)} ms`);
-    const olcumler = await olcum.page.evaluate((tekrar) => {
+    const olcumler = await olcumde(olcum.page, (tekrar) => {
       const o = window.__olcum;
       const sonuc = { secim: [], cevirme: [], extract: [], satir: 0 };
       for (let i = 0; i < tekrar; i++) {

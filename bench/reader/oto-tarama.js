@@ -4,10 +4,8 @@
 // alone. The paced waits and the wait floors pass on the page's stopped clock, moved ahead by this script,
 // so they cost no real time and are not in the figure. Prints figures; asserts nothing.
 //   node bench/reader/oto-tarama.js
-const { launchBrowser } = require('../../tests/browser/chromium.js');
-const { startFixtureServer } = require('../../tests/reader/helpers/fixture-server.js');
-const { startMockCore } = require('../../tests/reader/helpers/mock-core.js');
-const { READER, PAGE_PART, startupScript } = require('../../tests/reader/helpers/reader.js');
+const { kur, YOL_NOTU } = require('./ortak.js');
+const { READER } = require('../../tests/reader/helpers/reader.js');
 
 const TUR = 4;
 const BIRIM = 10;
@@ -15,20 +13,12 @@ const BETIK_ADI = 'mrv-okuyucu.js';
 const SAAT_ADIMI = 1000;
 
 (async () => {
-  const portal = await startFixtureServer();
-  const core = await startMockCore();
+  const { portal, core, sayfa, kapat } = await kur();
   core.durum.mod = 'cekim';
-  const browser = await launchBrowser();
   try {
-    const context = await browser.newContext({ viewport: { width: 1180, height: 820 } });
-    const saat = new Date('2025-03-01T09:00:00Z').getTime();
-    await context.clock.install({ time: saat });
-    await context.clock.pauseAt(saat + 3600 * 1000);
-    // The page-world part, as the shell adds it before the reader.
-    await context.addInitScript({ content: PAGE_PART });
-    // Named, so the profiler can tell the reader's own frames from the portal's.
-    await context.addInitScript({ content: startupScript(core.port, core.durum.token, `${READER}\n//# sourceURL=${BETIK_ADI}\n`) });
-    const page = await context.newPage();
+    // A stopped page clock, which the reader's world follows through the tests' clock bridge; the reader
+    // named, so the profiler can tell its own frames from the portal's (and from the bridge's).
+    const { context, page } = await sayfa({ clock: 'durur', betik: `${READER}\n//# sourceURL=${BETIK_ADI}\n` });
     await page.goto(portal.url(`/dx-sorgu.html?tur=${TUR}&birim=${BIRIM}&ekran=acik&yanit=0&hepsiDolu=1`),
       { waitUntil: 'domcontentloaded', timeout: 120000 });
     await page.waitForSelector('#mrv-uyap-btn');
@@ -66,12 +56,11 @@ const SAAT_ADIMI = 1000;
       `sorgu başına ${(okuyucuUs / 1000 / kombinasyon).toFixed(1)} ms (hedef en çok 30 ms)`);
     console.log(`sayfanın bütün betik süresi (portalın ızgarası ve seçim kutuları dahil): sorgu başına ` +
       `${(betikMs / kombinasyon).toFixed(1)} ms`);
+    console.log(`(${YOL_NOTU})`);
     console.log(`gerçek süre (saat ileri alınarak, bekleme tabanları hariç): ${(gercek / 1000).toFixed(1)} s`);
     await context.close();
   } finally {
-    await browser.close();
-    await portal.close();
-    await core.close();
+    await kapat();
   }
 })().catch((e) => {
   console.error(e);

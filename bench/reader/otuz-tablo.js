@@ -2,7 +2,7 @@
 // Choosing among 30 tables on one page: lists of several kinds, partial matches, decoys and a notice
 // table, 40 rows each. Prints figures; asserts nothing.
 //   node bench/reader/otuz-tablo.js
-const { kur, ozet } = require('./ortak.js');
+const { kur, ozet, olcumde, YOL_NOTU } = require('./ortak.js');
 
 const TABLO = 30;
 const SATIR = 40;
@@ -38,7 +38,7 @@ function sayfaMetni() {
 
     const olcum = await sayfa({ olcum: true });
     await olcum.page.goto(portal.url('/otuz.html'));
-    const sonuc = await olcum.page.evaluate((tekrar) => {
+    const sonuc = await olcumde(olcum.page, (tekrar) => {
       const o = window.__olcum;
       const turler = ['dosyalar', 'durusmalar', 'tebligatlar', 'safahat'];
       const out = { secim: [], extract: [], satir: {} };
@@ -72,6 +72,7 @@ function sayfaMetni() {
       sureler.push(Date.now() - t0);
     }
     console.log(`düğmeden iş raporuna (dört tür, yüklemeler dahil): ${ozet(sureler)}`);
+    console.log(`(${YOL_NOTU})`);
     await context.close();
   } finally {
     await kapat();

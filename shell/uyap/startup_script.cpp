@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "config/embedded_assets.h"
-#include "core/agent_port.h"
 #include "paths/paths.h"
 
 namespace lunvar {
@@ -11,7 +10,6 @@ namespace lunvar {
 namespace {
 constexpr const char* kGozlemDegiskeni = "MRV_GOZLEM";
 constexpr std::string_view kGozlemAcik = "1";
-constexpr std::string_view kBosDizge = "\"\"";
 
 void hex_kacis(std::string& out, unsigned code) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -58,10 +56,17 @@ std::optional<std::string> betik_dizgesi(std::string_view text) {
   return out;
 }
 
-std::string yapilandirma_satiri(uint16_t port, std::string_view token, bool gozlem) {
-  const auto literal = betik_dizgesi(token);
-  return "window.__MRV_UYAP_CFG__={agent:'http://127.0.0.1:" + std::to_string(port) + "',token:" +
-         (literal ? *literal : std::string(kBosDizge)) + (gozlem ? ",gozlem:true" : "") + "};\n";
+std::string yapilandirma_satiri(const std::vector<std::string>& kokenler, bool gozlem) {
+  std::string line = "window.__MRV_UYAP_CFG__={kokenler:[";
+  bool first = true;
+  for (const auto& koken : kokenler) {
+    const auto literal = betik_dizgesi(koken);
+    if (!literal) continue;
+    if (!first) line += ',';
+    line += *literal;
+    first = false;
+  }
+  return line + "],gozlem:" + (gozlem ? "true" : "false") + "};\n";
 }
 
 bool gozlem_acik(const std::optional<std::string>& gozlem) { return gozlem && *gozlem == kGozlemAcik; }
@@ -71,10 +76,10 @@ std::string sayfa_betigi(const std::optional<std::string>& gozlem) {
   return sayfa_parcasi_betigi();
 }
 
-UyapBetikleri uyap_baslangic_betikleri(std::string_view token) {
+UyapBetikleri uyap_baslangic_betikleri(const std::vector<std::string>& kokenler) {
   const char* deger = std::getenv(kGozlemDegiskeni);  // NOLINT(concurrency-mt-unsafe): the shell changes its environment only at its start, before any thread
   const auto gozlem = deger != nullptr ? std::optional<std::string>(deger) : std::nullopt;
-  return {sayfa_betigi(gozlem), yapilandirma_satiri(agent_port(), token, gozlem_acik(gozlem)) + okuyucu_betigi()};
+  return {sayfa_betigi(gozlem), yapilandirma_satiri(kokenler, gozlem_acik(gozlem)) + okuyucu_betigi()};
 }
 
 }  // namespace lunvar

@@ -1,11 +1,12 @@
 #pragma once
 // The start-up scripts of the UYAP window. The reader runs in a script world of its own after a configuration
-// global that tells it where the core listens and which window token to present; the page-world part (and
-// the observer, when switched on) runs in the page's world and never sees either.
-#include <cstdint>
+// global that tells it the portal origins it may act in and whether the observer is on; the page-world part
+// (and the observer, when switched on) runs in the page's world. No script holds the window token or the
+// core's address: the reader's calls go to the shell, which makes them.
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lunvar {
 
@@ -15,9 +16,10 @@ namespace lunvar {
 // Text that is not valid UTF-8 cannot be encoded: the result is then an error.
 std::optional<std::string> betik_dizgesi(std::string_view text);
 
-// "window.__MRV_UYAP_CFG__={agent:'http://127.0.0.1:<port>',token:<token literal>[,gozlem:true]};\n"; a token
-// that cannot be encoded is written as "". `gozlem` tells the reader to relay the observer's records.
-std::string yapilandirma_satiri(uint16_t port, std::string_view token, bool gozlem = false);
+// "window.__MRV_UYAP_CFG__={kokenler:[<origin literal>,...],gozlem:<true|false>};\n": the portal origins the
+// reader may act in (an origin that cannot be encoded is left out) and whether it relays the observer's
+// records.
+std::string yapilandirma_satiri(const std::vector<std::string>& kokenler, bool gozlem = false);
 
 // Whether a value of MRV_GOZLEM (absent: nullopt) switches the observer on: exactly "1".
 bool gozlem_acik(const std::optional<std::string>& gozlem);
@@ -31,7 +33,7 @@ struct UyapBetikleri {
   std::string dunya;  // for the reader's world of its own: the configuration line and the reader
 };
 
-// Both start-up scripts for the current agent port and environment (MRV_GOZLEM is read on every call).
-UyapBetikleri uyap_baslangic_betikleri(std::string_view token);
+// Both start-up scripts for the portal origins and the environment (MRV_GOZLEM is read on every call).
+UyapBetikleri uyap_baslangic_betikleri(const std::vector<std::string>& kokenler);
 
 }  // namespace lunvar

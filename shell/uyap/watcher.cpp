@@ -76,7 +76,7 @@ void one_getir(AppHandle& app, OneGetirIsci& isci, const std::string& pair_token
 }
 
 void pencereyi_ac(AppHandle& app, std::stop_token stop, const UyapIstegi& istek) {
-  auto desc = uyap_penceresi(istek.token, istek.url);
+  auto desc = uyap_penceresi(istek.token, istek.url, &app.clock());
   if (!desc) return;
   // Windows are made on the main thread; the result comes back so that only a real window is announced.
   auto made = ana_izlekte<Status>(app, stop, [&app, d = std::move(*desc)] { return app.create_window(d); });

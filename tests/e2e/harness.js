@@ -366,6 +366,8 @@ async function startShell(desktop, opts = {}) {
     tray: () => hook.request('tray'),
     trayItem: (id) => hook.request('tray_item', { id }),
     close: (label) => hook.request('close', { label }),
+    // The shell's own close of a window (no close handler asked).
+    destroy: (label) => hook.request('destroy', { label }),
     minimize: (label) => hook.request('minimize', { label }),
     load: (label, uri) => hook.request('load', { label, uri }),
     emit: (event, payload) => hook.request('emit', { event, payload }),
@@ -486,7 +488,18 @@ async function coreJson(pathname, init) {
   return r.json();
 }
 
+// Waits until the core on the fixed port (the shell's, beside it) answers its health request with a pair token.
+async function coreReady() {
+  await waitFor(async () => {
+    try {
+      return (await coreJson('/health')).pair_token;
+    } catch (e) {
+      return false;
+    }
+  }, 'the shell\'s core');
+}
+
 module.exports = {
   startDesktop, startShell, startCoreSim, sidecarCore, skipReason, waitFor, delay, portFree, artifact, PAGES, REPO,
-  desktopPerFile, coreJson, exited, stopChild, shellPath, homeEnv,
+  desktopPerFile, coreJson, coreReady, exited, stopChild, shellPath, homeEnv,
 };

@@ -2,7 +2,7 @@
 // The UYAP window's two script worlds in the real web view: a run-time window whose world script runs in the
 // reader's world (lunvar-okuyucu) and whose start-up script runs in the page's world. The page's scripts see
 // nothing of the world script's globals, text crosses between the worlds as DOM events, and a service worker
-// of the page's origin is shown what each world sends.
+// of the page's origin is shown nothing of the reader's world, whose calls are messages to the shell.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -51,10 +51,6 @@ async function calistir(shell, script, world) {
   return r.value;
 }
 
-// What a service worker of the page's origin is shown, without the page-world part that refuses it. WebKitGTK
-// shows it the requests of the reader's world too, token header included (Chromium does not): the todo
-// below stays open until the reader's calls to the core go through the shell, which would add the token
-// itself. Until then the page-world part keeps service workers out of the UYAP window (next test).
 test('the world script is out of the page\'s reach; text crosses as events', { skip: SKIP }, async (t) => {
   const shell = await startShell(desktop, { mainPage: 'test/sessiz.html' });
   t.after(() => shell.stop());
@@ -75,39 +71,40 @@ test('the world script is out of the page\'s reach; text crosses as events', { s
 
 });
 
-test('a service worker of the page\'s origin never sees the reader\'s world', {
-  skip: SKIP, todo: 'WebKitGTK shows it the reader world\'s requests: relay the calls to the core through the shell',
-}, async (t) => {
+// What a service worker of the page's origin is shown, without the page-world part that refuses it. WebKitGTK
+// shows such a worker the requests of every world of the page; the reader's world makes none: it sends its
+// calls to the shell as messages, and the shell adds the token and calls the core itself.
+test('a service worker of the page\'s origin never sees the reader\'s world', { skip: SKIP }, async (t) => {
   const shell = await startShell(desktop, { mainPage: 'test/sessiz.html' });
   t.after(() => shell.stop());
   const made = await shell.createWindow({
     label: LABEL, title: 'UYAP', url: `${portal.origin}/portal.html`, width: 900, height: 700, visible: true,
-    world_script: 'window.__dunya = 1;', init_script: '',
+    world_script: 'window.__dunya = 1;', init_script: '', world_message_name: 'mrvAjan',
   });
   assert.ok(made.ok, made.error);
   await shell.pageReady(LABEL);
   // The page registers a service worker and is controlled by it after a reload.
-  const kayit = await calistir(shell, `try {
-    if (!navigator.serviceWorker) return 'yok';
-    await navigator.serviceWorker.register('/sw.js');
+  const kayit = await calistir(shell, `await navigator.serviceWorker.register('/sw.js');
     await navigator.serviceWorker.ready;
-    return 'tamam';
-  } catch (e) { return 'hata: ' + e.message; }`);
-  t.diagnostic(`service worker: ${kayit}`);
-  if (kayit !== 'tamam') return;
+    return 'tamam';`);
+  assert.equal(kayit, 'tamam');
   await shell.load(LABEL, `${portal.origin}/portal.html?2`);
   await shell.pageReady(LABEL, `${portal.origin}/portal.html?2`);
-  const yonetiliyor = await calistir(shell, 'return !!navigator.serviceWorker.controller');
-  t.diagnostic(`page controlled by its service worker: ${yonetiliyor}`);
-  const gonder = (jeton) => `try { await fetch('${api.origin}/uyap/mod', { headers: { 'X-MRV-Uyap': '${jeton}' } }); } catch (e) {} return true;`;
-  await calistir(shell, gonder('sayfa-jetonu'));
-  await calistir(shell, gonder('dunya-jetonu'), WORLD);
+  assert.equal(await calistir(shell, 'return !!navigator.serviceWorker.controller'), true, 'the worker controls the page');
   const sizinti = () => portal.requests.filter((r) => r.url.startsWith('/sizinti'));
-  if (yonetiliyor) {
-    await shell.waitFor(async () => sizinti().some((r) => r.url.includes('sayfa-jetonu')), 'the service worker to see the page\'s request');
-  }
-  t.diagnostic(`service worker saw: ${JSON.stringify(sizinti().map((r) => r.url))}`);
+  // The page's own request is shown to its worker, header and all.
+  await calistir(shell, `try { await fetch('${api.origin}/uyap/mod', { headers: { 'X-MRV-Uyap': 'sayfa-jetonu' } }); } catch (e) {} return true;`);
+  await shell.waitFor(async () => sizinti().some((r) => r.url.includes('sayfa-jetonu')), 'the service worker to see the page\'s request');
+  // The reader's world sends its call as a message, and the shell answers it.
+  const cevap = await calistir(shell, `const r = await window.webkit.messageHandlers.mrvAjan.postMessage(
+    { yol: '/uyap/mod', method: 'GET', govde: 'dunya-jetonu' });
+    return r.status;`, WORLD);
+  assert.equal(cevap, 200);
+  // A request of the page after the message: once the worker has reported it, it had its chance at the message.
+  await calistir(shell, `try { await fetch('${api.origin}/uyap/mod', { headers: { 'X-MRV-Uyap': 'sonraki' } }); } catch (e) {} return true;`);
+  await shell.waitFor(async () => sizinti().some((r) => r.url.includes('sonraki')), 'the service worker to see the later request');
   assert.equal(sizinti().some((r) => r.url.includes('dunya-jetonu')), false, 'the page\'s service worker never sees the reader\'s world');
+  assert.equal(api.requests.some((r) => r.url.includes('dunya-jetonu')), false);
 });
 
 test('the page-world part keeps service workers out of the UYAP window', { skip: SKIP }, async (t) => {

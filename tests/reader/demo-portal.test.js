@@ -50,6 +50,7 @@ afterEach(async () => {
 async function ac(yol) {
   core = await startMockCore();
   core.durum.mod = 'cekim';
+  core.durum.kokenler = [portalAdresi];
   ({ context, page } = await readerPage(browser, core, { clock: 'durur' }));
   const hatalar = [];
   page.on('pageerror', (e) => hatalar.push(e.message));

@@ -36,7 +36,7 @@ async function girisAc(secenek = {}) {
 // A new tab starts on an empty page where the start-up script runs too; its observer's records are not
 // the test's.
 const bosSayfaDisi = (k) => k.sayfa !== 'about:blank';
-const partiler = () => ortam.core.cagrilar('/uyap/gozlem/kayit', 'POST').filter((k) => k.origin !== 'null');
+const partiler = () => ortam.core.cagrilar('/uyap/gozlem/kayit', 'POST');
 
 // Flushes the page's queue now and returns every record of the test's pages the core has received so far.
 async function kayitlar(sayfa = ortam.page) {

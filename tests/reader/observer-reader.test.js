@@ -1,7 +1,7 @@
 'use strict';
 // The observer and the reader together, as the shell injects them with MRV_GOZLEM=1: the reader works as
-// without the observer, the observer never sees (nor records) the reader's calls to the core, and both run
-// in every frame, each in its own world.
+// without the observer, the observer never sees (nor records) the reader's calls to the core, and both are
+// in every frame, each in its own world, the reader at work in the top frame only.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const { until, senkronla, komutla } = require('./helpers/reader.js');
@@ -69,7 +69,7 @@ test('with the observer on, a command from the core still runs and is not record
   assert.deepEqual(hatalar, []);
 });
 
-test('both parts run in every frame, one of each per frame, each in its own world; records are relayed from the top frame only', async () => {
+test('both parts are in every frame, each in its own world; the top frame\'s reader alone works and relays the records', async () => {
   ({ context: ortam.context, page: ortam.page, hatalar } = await gozlemSayfasi(ortam.browser, ortam.core));
   const adres = `/frames.html?yabanci=${encodeURIComponent(ortam.yabanci.url('/yabanci.html'))}`;
   await ortam.page.goto(ortam.portal.url(adres));
@@ -80,7 +80,7 @@ test('both parts run in every frame, one of each per frame, each in its own worl
     gozlem: window.__mrvGozlem === true, okuyucu: '__MRV_UYAP_ACTIVE__' in window, konsol: typeof window.MvGozlem,
   }))));
   assert.deepEqual(durumlar, Array(4).fill({ gozlem: true, okuyucu: false, konsol: 'object' }));
-  assert.deepEqual(await herCercevede(ortam.page, () => window.__MRV_UYAP_ACTIVE__ === true), Array(4).fill(true));
+  assert.deepEqual(await herCercevede(ortam.page, () => window.__MRV_UYAP_ACTIVE__ === true), [true, false, false, false]);
   // Each frame's observer records its own start, but only the top frame's reader relays what arrives on its
   // document: a copy in every frame would multiply the relay's bounds by the frames, and a frame's copy is
   // no better guarded than the top one's.

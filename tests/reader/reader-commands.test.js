@@ -5,6 +5,7 @@ const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const { readerPage, komutla, until, ilerle, durumMetni, okuyucuda } = require('./helpers/reader.js');
 const { okuyucuOrtami } = require('./helpers/suite.js');
+const { PAKET_YOLU } = require('./helpers/relay.js');
 
 const GOZLEMCI = "Gözlemci modu: UYAP'ta sizin yerinize işlem yapılmaz — dosyayı kendiniz açın, ekrandakiler okunur.";
 
@@ -147,7 +148,7 @@ test('filing form: fields filled, the package file attached, the send button out
     indirme_yolu: '/uyap/evrak/p1/dosya',
     imzali: true,
   });
-  await ac('/form.html');
+  await ac('/form.html', { clock: true, ekYollar: [PAKET_YOLU] });
   await komutla(ortam.page, ortam.core, { evrak_paket: 'p1' });
   await until(async () => (await durumMetni(ortam.page)) === "Form dolduruldu. Kontrol edip GÖNDER'e siz basın.", { aciklama: 'form doldu' });
   assert.deepEqual(await ortam.page.evaluate(() => [
@@ -167,10 +168,10 @@ test('filing form: fields filled, the package file attached, the send button out
   assert.equal(ortam.core.cagrilar('/uyap/is-sonuc').length, 0, 'a form fill is shown, not reported');
 });
 
-test('filing form: unsigned package, missing pieces and a file path that leaves the core', async () => {
+test('filing form: unsigned package, missing pieces, a file path that leaves the core, a package id the shell refuses', async () => {
   ortam.core.durum.mod = 'cekim';
   const uzunHata = 'Kart PIN girilmedi; '.repeat(10);
-  ortam.core.durum.talimatlar.set('../p2', {
+  ortam.core.durum.talimatlar.set('p 2', {
     secililer: { esas_no: '#esas', evrak_turu: '#evrakTur' },
     etiket_ipuclari: { birim: ['mahkeme adı'] },
     alanlar: { esasNo: '2025/9', birim: 'Ankara', evrakTuru: 'Bilirkişi Raporu', dosyaAdi: 'x.udf' },
@@ -179,11 +180,11 @@ test('filing form: unsigned package, missing pieces and a file path that leaves 
     imza_hatasi: uzunHata,
   });
   await ac('/form.html');
-  await komutla(ortam.page, ortam.core, { evrak_paket: '../p2' });
+  await komutla(ortam.page, ortam.core, { evrak_paket: 'p 2' });
   const beklenen = "Form kısmen dolduruldu (eksik: birim, evrakTuru, dosya). Kontrol edip GÖNDER'e siz basın." +
     ` ⚠ BU EVRAK E-İMZASIZ hazırlandı (${uzunHata.slice(0, 120)}) — göndermeden ÖNCE portalda kendiniz imzalayın.`;
   await until(async () => (await durumMetni(ortam.page)) === beklenen, { aciklama: 'kısmi form' });
-  assert.equal(ortam.core.cagrilar('/uyap/evrak/..%2Fp2/talimat').length, 1, 'the package id stays one path segment');
+  assert.equal(ortam.core.cagrilar('/uyap/evrak/p%202/talimat').length, 1, 'the package id is one encoded path segment');
   assert.equal(await ortam.page.evaluate(() => document.getElementById('evrakTur').value), '', 'no matching option: selection kept');
   assert.equal(await dosyaBilgisi(), null);
   const renk = await ortam.page.evaluate(() => {
@@ -193,6 +194,12 @@ test('filing form: unsigned package, missing pieces and a file path that leaves 
   assert.deepEqual(renk, ['rgb(254, 226, 226)', 'rgb(179, 18, 47)', 'rgb(127, 29, 29)']);
   assert.equal(await ortam.page.evaluate(() => getComputedStyle(document.getElementById('gonder')).outlineStyle), 'none');
   assert.equal(ortam.core.kayitlar.some((k) => k.yol === '/baska'), false);
+  assert.equal(ortam.page.__mrvAjan.mesajlar.some((m) => m.yol.includes('baska')), false, 'not even asked of the shell');
+  // An id that would leave its segment once decoded: the shell refuses the message; the reader says so.
+  await komutla(ortam.page, ortam.core, { evrak_paket: '../p2' });
+  await until(async () => (await durumMetni(ortam.page)) === 'Evrak: yol izinli değil', { aciklama: 'reddedilen paket' });
+  assert.deepEqual(ortam.page.__mrvAjan.mesajlar.filter((m) => m.red).map((m) => m.yol), ['/uyap/evrak/..%2Fp2/talimat']);
+  assert.equal(ortam.core.kayitlar.some((k) => k.yol.includes('p2')), false);
 });
 
 test('error hook: one report per text per 10 s, the portal\'s own errors included, and an error never frees the running job lock', async () => {

@@ -8,6 +8,7 @@ const assert = require('node:assert/strict');
 const { readerPage, komutla, until, durumMetni, gonderilen } = require('./helpers/reader.js');
 const { okuyucuOrtami } = require('./helpers/suite.js');
 const { gozlemSayfasi } = require('./helpers/observer.js');
+const { PAKET_YOLU } = require('./helpers/relay.js');
 
 // A page that tries every way to reach the reader's requests and the core's answers, set before any other
 // script: accessors on Object.prototype for every request option and every command field, a planted
@@ -181,7 +182,7 @@ test('a pager of another grid on the page gives no total to a list without one',
 });
 
 test('trap page with reader and observer: the token, the core address and the core\'s answers never reach the page', async () => {
-  ({ context: ortam.context, page: ortam.page } = await gozlemSayfasi(ortam.browser, ortam.core, { clock: 'durur' }));
+  ({ context: ortam.context, page: ortam.page } = await gozlemSayfasi(ortam.browser, ortam.core, { clock: 'durur', ekYollar: [PAKET_YOLU] }));
   const cekirdek = `http://127.0.0.1:${ortam.core.port}`;
   const istekler = [];
   ortam.page.on('request', (r) => istekler.push(r));
@@ -223,9 +224,10 @@ test('trap page with reader and observer: the token, the core address and the co
   assert.equal(yakalanan.includes('gizli-pencere-jetonu-7f3a'), false, 'never the token');
   assert.equal(yakalanan.includes(cekirdek), false, 'never the core\'s address');
   assert.equal(yakalanan.includes('dosyalar'), false, 'never a command or an answer of the core');
-  // No request left for another origin than the portal and the core, and every call to the core bore the token.
+  // No request of the page left for another origin than the portal (the reader's calls are the shell's),
+  // and every call to the core bore the token.
   assert.deepEqual(istekler.map((r) => r.url()).filter((u) => u.startsWith('http'))
-    .map((u) => new URL(u).origin).filter((o) => o !== ortam.portal.origin && o !== cekirdek), []);
+    .map((u) => new URL(u).origin).filter((o) => o !== ortam.portal.origin), []);
   assert.ok(ortam.core.kayitlar.every((k) => k.jetonDogru), 'every call to the core with the token');
 });
 

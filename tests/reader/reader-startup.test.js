@@ -1,10 +1,11 @@
 'use strict';
-// Start-up of the reader in a frame: the configuration in the reader's own world only, one reader per frame, which
-// frames poll, the start-up timers and the calibrated selectors.
+// Start-up of the reader in a frame: the configuration in the reader's own world only, one reader per frame, the
+// top frame alone at work, the start-up timers and the calibrated selectors.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const { readerPage, senkronla, until, ilerle, gonderilen, okuyucuda, yoldakiIstekler, yanitlardanSonraIlerle } = require('./helpers/reader.js');
 const { okuyucuOrtami } = require('./helpers/suite.js');
+const { herCercevede } = require('./helpers/world.js');
 
 const ortam = okuyucuOrtami({
   yabanci: true,
@@ -13,11 +14,9 @@ const ortam = okuyucuOrtami({
   },
 });
 
-// A new tab starts on an empty page of no origin, where the shell's start-up script runs too (and reads
-// the mode); the calls counted here are those of the fixture page.
-const modlar = () => ortam.core.cagrilar('/uyap/mod').filter((k) => k.origin !== 'null');
+const modlar = () => ortam.core.cagrilar('/uyap/mod');
 
-test('the configuration never reaches the page\'s world and the token travels only in the header', async () => {
+test('the configuration never reaches the page\'s world; the shell\'s stand-in adds the token to the top frame\'s messages', async () => {
   ortam.core.durum.token = 'jeton"\\</script>';
   ({ context: ortam.context, page: ortam.page } = await readerPage(ortam.browser, ortam.core));
   await ortam.page.goto(ortam.portal.url('/dx-portal.html?n=1'));
@@ -29,17 +28,24 @@ test('the configuration never reaches the page\'s world and the token travels on
     [true, false], 'the reader runs in its own world and removed its configuration there too');
   await until(() => modlar().length === 1, { aciklama: 'mod' });
   assert.equal(modlar()[0].jetonDogru, true, 'a token with quotes and a backslash arrives intact');
-  assert.equal(modlar()[0].origin, ortam.portal.origin);
+  const [mesaj] = ortam.page.__mrvAjan.mesajlar;
+  assert.deepEqual([mesaj.yol, mesaj.method, mesaj.ust, new URL(mesaj.adres).origin, mesaj.red],
+    ['/uyap/mod', 'GET', true, ortam.portal.origin, null]);
 });
 
-test('without a token the reader does nothing', async () => {
-  ({ context: ortam.context, page: ortam.page } = await readerPage(ortam.browser, ortam.core, { token: '', clock: 'durur' }));
-  await ortam.page.goto(ortam.portal.url('/bos-sayfa.html'));
-  await ilerle(ortam.page, 7000, 1000);
-  assert.equal(await ortam.page.evaluate(() => !!document.getElementById('mrv-uyap-btn')), false);
-  assert.equal(await okuyucuda(ortam.page, () => window.__MRV_UYAP_ACTIVE__), undefined);
-  assert.deepEqual(await okuyucuda(ortam.page, () => window.__mrvGonderilen), [], 'nothing was even asked');
-  assert.equal(ortam.core.kayitlar.length, 0);
+test('without its configuration or the shell\'s message handler the reader does nothing', async () => {
+  for (const secenek of [{ cfg: false }, { ajan: false }]) {
+    if (ortam.context) await ortam.context.close();
+    ({ context: ortam.context, page: ortam.page } = await readerPage(ortam.browser, ortam.core, { ...secenek, clock: 'durur' }));
+    await ortam.page.goto(ortam.portal.url('/bos-sayfa.html'));
+    await ilerle(ortam.page, 7000, 1000);
+    const ad = JSON.stringify(secenek);
+    assert.equal(await ortam.page.evaluate(() => !!document.getElementById('mrv-uyap-btn')), false, ad);
+    assert.equal(await okuyucuda(ortam.page, () => window.__MRV_UYAP_ACTIVE__), undefined, ad);
+    assert.equal(await gonderilen(ortam.page, '/uyap/mod'), 0, `${ad}: nothing was even asked`);
+    assert.deepEqual(ortam.page.__mrvAjan ? ortam.page.__mrvAjan.mesajlar : [], [], ad);
+    assert.equal(ortam.core.kayitlar.length, 0, ad);
+  }
 });
 
 test('two injections into one frame run one reader', async () => {
@@ -80,7 +86,7 @@ test('start-up timers: first poll after 3 s, then every 3 s; the mode again ever
   await until(() => modlar().length === 2, { aciklama: 'mod yenileme' });
 });
 
-test('frames: every frame reads the mode, only the top frame polls and shows the toolbar', async () => {
+test('frames: only the top frame reads the mode, polls and shows the toolbar; a frame\'s reader posts nothing', async () => {
   ortam.yabanci.addPage('/yabanci.html', '<!doctype html><html><body><p>yabancı</p></body></html>');
   ortam.portal.addPage('/cerceveli.html', `<!doctype html><html lang="tr"><body>
     <iframe id="ayni" src="/plain-liste.html"></iframe>
@@ -88,15 +94,18 @@ test('frames: every frame reads the mode, only the top frame polls and shows the
     <iframe id="bos" src="about:blank"></iframe></body></html>`);
   ({ context: ortam.context, page: ortam.page } = await readerPage(ortam.browser, ortam.core, { clock: 'durur' }));
   await ortam.page.goto(ortam.portal.url('/cerceveli.html'));
+  await until(() => ortam.page.frames().length === 4, { aciklama: 'çerçeveler' });
   await ilerle(ortam.page, 100);
-  await until(() => modlar().length === 4, { aciklama: 'dört çerçevenin modu' });
-  assert.deepEqual(modlar().map((k) => k.origin).sort(),
-    [ortam.portal.origin, ortam.portal.origin, ortam.portal.origin, ortam.yabanci.origin].sort());
+  await until(() => modlar().length === 1, { aciklama: 'üst çerçevenin modu' });
   for (let i = 0; i < 4; i++) await ortam.page.clock.runFor(3000);
   await until(() => ortam.core.cagrilar('/uyap/komut').length === 4, { aciklama: 'yoklamalar' });
   await ortam.page.clock.runFor(100);
   assert.equal(ortam.core.cagrilar('/uyap/komut').length, 4, 'one poll per period: the top frame alone');
-  assert.ok(ortam.core.cagrilar('/uyap/komut').every((k) => k.origin === ortam.portal.origin));
+  assert.equal(modlar().length, 1);
+  assert.ok(ortam.page.__mrvAjan.mesajlar.every((m) => m.ust && new URL(m.adres).origin === ortam.portal.origin && !m.red));
+  const gonderimler = await herCercevede(ortam.page, () => [window.__MRV_UYAP_ACTIVE__ === true, window.__mrvGonderilen.length]);
+  assert.deepEqual(gonderimler.map(([etkin]) => etkin), [true, false, false, false]);
+  assert.deepEqual(gonderimler.slice(1).map(([, n]) => n), [0, 0, 0], 'no frame\'s reader posted a message');
   const cubuklar = await Promise.all(ortam.page.frames().map((f) => f.evaluate(() => !!document.getElementById('mrv-uyap-btn'))));
   assert.deepEqual(cubuklar, [true, false, false, false]);
   assert.equal(ortam.core.cagrilar('/uyap/profil').length, 1);

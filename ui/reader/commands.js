@@ -134,7 +134,7 @@
 
   function calismaliMi() {
     try {
-      if (!_ustCerceveMi()) return false;
+      if (!yerindeMi()) return false;
       return !!window.location.host;
     } catch (e) {
       return false;

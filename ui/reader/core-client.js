@@ -4,29 +4,9 @@
   // Every call to the core has a time limit; an answer that comes later is ignored, so a hung core can
   // neither hold a job forever nor finish it twice.
   var AJAN_SURESI = 30000;
-  // A text body longer than this goes as a Blob of the same UTF-8 bytes, which the browser takes with far
-  // less work on the calling thread (a list of 5,000 rows: 30–75 ms inside fetch as text, 10–20 ms in all
-  // as a Blob); the core receives the very same body. A request kept alive past the page keeps its text.
-  var BLOB_GOVDE_ESIGI = 64 * 1024;
-
-  // The request of one call, the token set last so no extra header can replace it. method, govde (text),
-  // ekler (extra headers), sinyal (abort signal) may be missing.
-  function _istek(method, govde, ekler, sinyal, keepalive) {
-    var basliklar = Object.create(null);
-    if (govde !== undefined && govde !== null) basliklar['Content-Type'] = 'application/json';
-    if (ekler && typeof ekler === 'object') {
-      Object.keys(ekler).forEach(function (ad) { basliklar[ad] = String(ekler[ad]); });
-    }
-    basliklar['X-MRV-Uyap'] = TOKEN;
-    var istek = { method: method || 'GET', headers: basliklar };
-    if (govde !== undefined && govde !== null) {
-      istek.body = typeof govde === 'string' && govde.length > BLOB_GOVDE_ESIGI && keepalive !== true
-        ? new Blob([govde]) : govde;
-    }
-    if (sinyal) istek.signal = sinyal;
-    if (keepalive === true) istek.keepalive = true;
-    return istek;
-  }
+  var YERSIZ_METNI = 'Okuyucu bu sayfada çekirdeğe yazmaz';
+  var ULASILAMADI_METNI = 'Ajana ulaşılamadı';
+  var YANIT_BOZUK_METNI = 'Ajan yanıtı okunamadı';
 
   function _zamanAsimi(ms) {
     return new Error('Ajan ' + Math.round(ms / 1000) + ' sn içinde yanıt vermedi');
@@ -49,13 +29,10 @@
     });
   }
 
-  // Settles like `soz`, or rejects after `ms` with the time-limit error (then `vazgec` runs).
-  function _sinirla(soz, ms, vazgec) {
+  // Settles like `soz`, or rejects after `ms` with the time-limit error.
+  function _sinirla(soz, ms) {
     return new Promise(function (coz, reddet) {
-      var z = setTimeout(function () {
-        if (vazgec) vazgec();
-        reddet(_zamanAsimi(ms));
-      }, ms);
+      var z = setTimeout(function () { reddet(_zamanAsimi(ms)); }, ms);
       Promise.resolve(soz).then(function (v) {
         clearTimeout(z);
         coz(v);
@@ -66,42 +43,55 @@
     });
   }
 
-  // Sends a request to a full address with the token and the time limit; resolves to the response.
-  function _sureliFetch(adres, method, govde, ekler, sure, keepalive) {
-    var denetci = new AbortController();
-    var istek = _istek(method, govde, ekler, denetci.signal, keepalive);
-    return _sinirla(fetch(adres, istek), sure || AJAN_SURESI, function () { denetci.abort(); });
+  // One call to the core as a message to the shell: { yol, method, govde } (govde, the exact body text, for
+  // a POST only). The shell checks it, adds the token, makes the call and answers with the core's
+  // { status, govde } for any HTTP answer; it refuses (the promise rejects with a text) a message it does not
+  // allow or a core it cannot reach. Sent only from the portal's top frame (yerindeMi).
+  function _ajanaSor(yol, method, govde) {
+    if (!yerindeMi()) return Promise.reject(new Error(YERSIZ_METNI));
+    var mesaj = { yol: String(yol), method: method || 'GET' };
+    if (govde !== undefined && govde !== null) mesaj.govde = String(govde);
+    return new Promise(function (coz) {
+      coz(AJAN_KAPISI.postMessage(mesaj));
+    }).then(null, function (neden) {
+      var metin = neden && typeof neden === 'object' ? neden.message : neden;
+      throw new Error(metin === undefined || metin === null || metin === '' ? ULASILAMADI_METNI : String(metin));
+    });
   }
 
-  // secenek: method, body (text), headers (extra headers), sure (time limit in ms), keepalive.
+  // The shell's reply as { kod, metin }: the HTTP status and the body text; null for anything else.
+  function _yanitOku(cevap) {
+    var kod = _kendi(cevap, 'status');
+    var metin = _kendi(cevap, 'govde');
+    if (typeof kod !== 'number' || kod !== Math.floor(kod)) return null;
+    if (metin === undefined || metin === null) metin = '';
+    return typeof metin === 'string' ? { kod: kod, metin: metin } : null;
+  }
+
+  // secenek: method, body (text), sure (time limit in ms).
   function agent(yol, secenek) {
     secenek = secenek || {};
-    var sure = secenek.sure || AJAN_SURESI;
-    var basla = Date.now();
-    return _sureliFetch(AGENT + yol, secenek.method, secenek.body, secenek.headers, sure, secenek.keepalive)
-      .then(function (cevap) {
-        // The body is read under what is left of the same limit.
-        var kalan = Math.max(1, sure - (Date.now() - basla));
-        return _sinirla(cevap.text(), kalan).then(function (metin) { return _cevapGovdesi(cevap, metin); });
-      });
+    return _sinirla(_ajanaSor(yol, secenek.method, secenek.body), secenek.sure || AJAN_SURESI).then(_cevapGovdesi);
   }
 
-  function _cevapGovdesi(cevap, metin) {
+  function _cevapGovdesi(cevap) {
+    var yanit = _yanitOku(cevap);
+    if (!yanit) throw new Error(YANIT_BOZUK_METNI);
     var govde = null;
     var cozuldu = false;
     try {
-      govde = metin ? jsonOku(metin) : Object.create(null);
+      govde = yanit.metin ? jsonOku(yanit.metin) : Object.create(null);
       cozuldu = true;
     } catch (e) { /* not JSON */ }
-    if (cevap.ok) {
-      if (!cozuldu) throw new Error('Ajan hatası ' + cevap.status);
+    if (yanit.kod >= 200 && yanit.kod < 300) {
+      if (!cozuldu) throw new Error('Ajan hatası ' + yanit.kod);
       return govde;
     }
     var detay = cozuldu ? _kendi(govde, 'detail') : null;
     if (detay !== undefined && detay !== null && detay !== '') {
       throw new Error(typeof detay === 'string' ? detay : JSON.stringify(detay));
     }
-    throw new Error('Ajan hatası ' + cevap.status);
+    throw new Error('Ajan hatası ' + yanit.kod);
   }
 
   function isSonuc(tur, sonuc) {

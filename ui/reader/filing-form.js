@@ -63,26 +63,28 @@
     }
   }
 
-  // The package is fetched from the core only: a path that would lead the token anywhere else is refused.
-  function _paketAdresi(yol) {
-    if (typeof yol !== 'string' || !yol) return null;
+  // The package is fetched from the core only, through the shell like every call: a path that would lead
+  // anywhere else is refused here, before the shell's own check.
+  var PAKET_TABANI = 'http://cekirdek.invalid';
+
+  function _paketYolu(yol) {
+    if (typeof yol !== 'string' || yol.charAt(0) !== '/') return null;
     try {
-      var taban = new URL(AGENT);
-      var adres = new URL(AGENT + yol);
-      return adres.origin === taban.origin ? adres.href : null;
+      var adres = new URL(PAKET_TABANI + yol);
+      return adres.origin === PAKET_TABANI ? adres.pathname + adres.search : null;
     } catch (e) {
       return null;
     }
   }
 
+  // The shell answers with the body as text; the file holds that text's UTF-8 bytes.
   async function _dosyaKoy(girdi, yol, ad) {
     try {
-      var adres = _paketAdresi(yol);
-      if (!girdi || !adres) return false;
-      var cevap = await _sureliFetch(adres, 'GET');
-      if (!cevap.ok) return false;
-      var baytlar = await cevap.arrayBuffer();
-      var dosya = new File([baytlar], String(ad || 'evrak'), { type: 'application/octet-stream' });
+      var paket = _paketYolu(yol);
+      if (!girdi || !paket) return false;
+      var yanit = _yanitOku(await _sinirla(_ajanaSor(paket, 'GET'), AJAN_SURESI));
+      if (!yanit || yanit.kod < 200 || yanit.kod >= 300) return false;
+      var dosya = new File([yanit.metin], String(ad || 'evrak'), { type: 'application/octet-stream' });
       var aktarim = new DataTransfer();
       aktarim.items.add(dosya);
       girdi.files = aktarim.files;

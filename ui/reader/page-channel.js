@@ -45,25 +45,24 @@
   }
 
   // -- The observer's batches, relayed to the core from the top frame only, each record rebuilt and masked
-  // again here (observer-records.js). A record of a call to the core itself is dropped: the research log
-  // holds the portal's traffic, never the clients' names and documents the reader sends.
+  // again here (observer-records.js). The reader's own calls go to the shell as messages and never pass the
+  // page's network, so the observer cannot see them; a record of a call the page itself made to a core path
+  // on this computer is dropped all the same: the research log holds the portal's traffic, never what the
+  // core is told. The shell makes each call, so a batch handed over as the page ends still reaches the core.
 
   var GOZLEM_YOLU = '/uyap/gozlem/kayit';
   var PARTI_AZAMI = 50;
   var PARTI_METNI_AZAMI = 512 * 1024;
-  var CANLI_ISTEK_AZAMI = 60 * 1024; // a request kept alive past the page's end has a small body limit
   // Any page script can send batches too: at most this many go to the core per period, the rest are dropped.
   var PARTI_HIZI = 20;
   var PARTI_DONEMI = 10000;
   var _partiDonemi = 0;
   var _donemdekiParti = 0;
+  // A loopback address (any port: the reader does not know the core's) at one of the core's paths.
+  var CEKIRDEK_ADRESI = /^(https?|wss?):\/\/(127\.0\.0\.1|localhost\.?|\[::1\])(:\d+)?\/(uyap\/|health([/?#;]|$))/i;
 
   function _cekirdekAdresiMi(adres) {
-    if (typeof adres !== 'string') return false;
-    var port = /:(\d+)$/.exec(AGENT);
-    if (!port) return false;
-    var yerel = new RegExp('^(https?|wss?)://(127\\.0\\.0\\.1|localhost|\\[::1\\]):' + port[1] + '([/?#;]|$)', 'i');
-    return yerel.test(adres.trim());
+    return typeof adres === 'string' && CEKIRDEK_ADRESI.test(adres.trim());
   }
 
   function _gozlemPartisi(veri) {
@@ -81,8 +80,7 @@
     var simdi = Date.now();
     if (simdi - _partiDonemi >= PARTI_DONEMI) { _partiDonemi = simdi; _donemdekiParti = 0; }
     if (++_donemdekiParti > PARTI_HIZI) return;
-    var canli = _kendi(veri, 'ayrilirken') === true && govde.length < CANLI_ISTEK_AZAMI;
-    agent(GOZLEM_YOLU, { method: 'POST', body: govde, keepalive: canli })
+    agent(GOZLEM_YOLU, { method: 'POST', body: govde })
       .catch(function () { /* lost, never retried */ });
   }
 

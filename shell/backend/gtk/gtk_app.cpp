@@ -7,13 +7,16 @@
 #include <future>
 
 #include "backend/gtk/bridge.h"
+#include "backend/gtk/first_load.h"
 #include "backend/gtk/main_thread.h"
 #include "backend/gtk/test_hook.h"
 #include "backend/gtk/tray_icon.h"
 #include "backend/gtk/web_contexts.h"
+#include "backend/gtk/world_messages.h"
 #include "backend/posix/posix_launcher.h"
 #include "backend/posix/posix_opener.h"
 #include "backend/shared/window_policy.h"
+#include "backend/shared/world_messages.h"
 #include "config/app_config.h"
 #include "config/embedded_assets.h"
 #include "paths/gunluk.h"
@@ -120,13 +123,26 @@ Status GtkApp::create_window_here(const WindowDesc& desc) {
     }
     context = contexts_->remote_context(desc.data_dir);
     content = external_content_manager(desc);
+    connect_world_messages(*this, w, content, desc);
   }
   build_window(w, desc, context, content);
-  g_object_unref(content);  // the view holds it
   windows_[desc.label] = std::move(owned);
   connect_window_signals(w);
   observe("created", {{"label", desc.label}, {"visible", desc.visible}});
-  webkit_web_view_load_uri(w.view, backend::first_address(desc).c_str());
+  if (!w.app_pages && backend::load_waits(desc)) {
+    auto app_data = app_local_data_dir();
+    if (desc.data_dir.empty() && !app_data) {
+      // Nowhere of its own to keep the compiled rules: the window loads nothing rather than go without them.
+      gunluk("[lunvar] '" + desc.label + "' penceresinin içerik kuralları için klasör yok, pencere yüklenmedi");
+    } else {
+      load_when_ready(*this, w, content, desc,
+                      backend::content_rules_folder(desc, app_data ? *app_data : std::filesystem::path()),
+                      backend::first_address(desc));
+    }
+  } else {
+    webkit_web_view_load_uri(w.view, backend::first_address(desc).c_str());
+  }
+  g_object_unref(content);  // the view holds it
   if (desc.visible) {
     w.first_frame_pending = true;
     gtk_widget_show(w.toplevel);
@@ -170,6 +186,7 @@ gboolean GtkApp::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
 
 void GtkApp::on_destroy(GtkWidget*, gpointer data) {
   auto* w = static_cast<WebWindow*>(data);
+  end_world_messages(*w);
   if (w->stage != nullptr) {
     gtk_widget_destroy(w->stage);  // it holds the view of a window never shown
     w->stage = nullptr;
@@ -191,6 +208,7 @@ void GtkApp::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointe
   auto* w = static_cast<WebWindow*>(data);
   if (event == WEBKIT_LOAD_COMMITTED) {
     w->listeners.clear();  // a new document: the old page's listeners are gone with it
+    ++w->life->document;  // and answers to its world messages are dropped
     w->app->observe("committed", {{"label", w->label}});
   } else if (event == WEBKIT_LOAD_FINISHED) {
     const char* uri = webkit_web_view_get_uri(view);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -48,6 +49,24 @@ Json failure(const std::string& why) { return {{"ok", false}, {"error", why}}; }
 Json success(Json extra = Json::object()) {
   extra["ok"] = true;
   return extra;
+}
+
+// The world-message handler of a window the tests make: it answers each message with what the shell knows of
+// it, as {json, page_url, main_frame} with status 200; a message {"hata": text} with that error; a message
+// {"bekle": true} only when its window goes or the shell quits (no answer ever reaches the page).
+WorldReply echo_world_message(const WorldMessage& m, const std::stop_token& stop) {
+  const Json doc = Json::parse(m.json, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_object() && doc.value("bekle", false)) {
+    std::mutex mu;
+    std::condition_variable_any never;
+    std::unique_lock lock(mu);
+    never.wait(lock, stop, [] { return false; });
+    return WorldReply{0, {}, "durduruldu"};
+  }
+  if (doc.is_object() && doc.contains("hata") && doc["hata"].is_string()) {
+    return WorldReply{0, {}, doc["hata"].get<std::string>()};
+  }
+  return WorldReply{200, Json{{"json", m.json}, {"page_url", m.page_url}, {"main_frame", m.main_frame}}.dump(), {}};
 }
 
 std::string read_file(const std::filesystem::path& p, bool& ok) {
@@ -190,6 +209,10 @@ class Hook {
     d.data_dir = req.value("data_dir", "");
     d.init_script = req.value("init_script", "");
     d.world_script = req.value("world_script", "");
+    d.world_message_name = req.value("world_message_name", "");
+    if (!d.world_message_name.empty()) d.world_messages = echo_world_message;
+    d.content_rules = req.value("content_rules", "");
+    d.clear_service_workers = req.value("clear_service_workers", false);
     auto made = app_.create_window(d);
     return made ? success() : failure(made.error());
   }
@@ -206,6 +229,10 @@ class Hook {
     if (w == nullptr) return done(failure("pencere yok"));
     if (op == "close") {
       app_.request_close(w->label);
+      return done(success());
+    }
+    if (op == "destroy") {  // the shell's own close, as when the core no longer wants the window
+      gtk_widget_destroy(w->toplevel);
       return done(success());
     }
     if (op == "minimize") {

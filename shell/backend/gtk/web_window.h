@@ -3,6 +3,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
+#include <memory>
+#include <stop_token>
 #include <string>
 
 #include "backend/shared/page_bridge.h"
@@ -11,6 +14,18 @@
 namespace lunvar::gtk {
 
 class GtkApp;
+
+// What work that outlives a moment of the window holds on to instead of the window itself (a world message
+// being handled on a worker, a content-rule list being compiled): whether the window still lives, which
+// document it shows, its world-message handler and the messages in flight. Main thread only, except `stop`
+// (requested when the window goes) and `handler` (never changed).
+struct WindowLife {
+  bool alive = true;
+  uint64_t document = 0;  // counts the documents the window has shown
+  int in_flight = 0;
+  WorldMessageHandler handler;
+  std::stop_source stop;
+};
 
 struct WebWindow {
   GtkApp* app = nullptr;
@@ -27,6 +42,7 @@ struct WebWindow {
   backend::PageListeners listeners;
   // Set by a show that made the window visible; the next draw of the window is its first frame since then.
   bool first_frame_pending = false;
+  std::shared_ptr<WindowLife> life = std::make_shared<WindowLife>();
 };
 
 // Builds the toplevel and its view (nothing is shown or loaded). The view uses `context` and `content`.

@@ -13,7 +13,7 @@ std::vector<StartupScript> app_window_scripts() {
 
 std::vector<StartupScript> external_window_scripts(const WindowDesc& desc) {
   std::vector<StartupScript> scripts;
-  if (!desc.world_script.empty()) scripts.push_back(StartupScript{desc.world_script, kExternalWorld, true, false});
+  if (!desc.world_script.empty()) scripts.push_back(StartupScript{desc.world_script, kExternalWorld, false, false});
   if (!desc.init_script.empty()) scripts.push_back(StartupScript{desc.init_script, "", true, false});
   return scripts;
 }

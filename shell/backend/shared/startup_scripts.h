@@ -1,8 +1,9 @@
 #pragma once
 // The start-up scripts of a window, in the order the engine is to add them, with the script world each runs
 // in. App windows: the bridge's relay in its own world and the page's half in the page world, top frame of
-// app documents only. Run-time windows (the UYAP window): the reader's script in a world of its own, then the
-// page-world part, both in every frame at document start.
+// app documents only. Run-time windows (the UYAP window): the reader's script in a world of its own in the top
+// frame only (a message from that world then always comes from the top frame: WebKitGTK does not say which
+// frame sent one), then the page-world part in every frame, both at document start.
 #include <string>
 #include <vector>
 

@@ -1,6 +1,7 @@
 'use strict';
-// A small stand-in for the core, as far as the reader talks to it: checks the window token, answers CORS
-// (preflight included) for pages of any origin, hands out queued commands once and records every call.
+// A small stand-in for the core, as far as the reader talks to it through the shell (helpers/relay.js):
+// checks the window token, answers no web origin (no CORS headers: pages never call it), hands out queued
+// commands once and records every call.
 const http = require('node:http');
 const { EventEmitter } = require('node:events');
 
@@ -11,24 +12,18 @@ function startMockCore({ token = 'pencere-jetonu' } = {}) {
   const kayitlar = [];
   const durum = {
     token,
+    kokenler: [], // the portal origins the window may work on, as the shell hands them to the reader
     mod: 'gozlemci', // or 'cekim'; null answers the mode call with a failure
     komutlar: [], // each GET /uyap/komut takes the first one
     profil: {}, // reply of GET /uyap/profil
     talimatlar: new Map(), // package id → filing instruction
     dosyalar: new Map(), // path → Buffer served to the file fetch
-    // reply for POST /uyap/veri: function(body) → {status, json} or a promise of it
+    // reply for POST /uyap/veri: function(body) → {status, json} ({status, metin} for a raw text body) or a
+    // promise of it
     veri: (govde) => ({ status: 200, json: { read: govde.items.length, saved: govde.items.length } }),
     // reply for POST /uyap/evrak-bilinen: function(body) → {status, json}
     evrakBilinen: () => ({ status: 200, json: { ok: true, bilinen: [] } }),
   };
-
-  function cors(req, res) {
-    const origin = req.headers.origin;
-    if (origin) {
-      res.setHeader('Access-Control-Allow-Origin', origin);
-      res.setHeader('Vary', 'Origin');
-    }
-  }
 
   function json(res, status, nesne) {
     res.writeHead(status, { 'Content-Type': 'application/json' });
@@ -58,15 +53,6 @@ function startMockCore({ token = 'pencere-jetonu' } = {}) {
   }
 
   const server = http.createServer((req, res) => {
-    cors(req, res);
-    if (req.method === 'OPTIONS') {
-      res.setHeader('Access-Control-Allow-Methods', 'GET, POST, OPTIONS');
-      res.setHeader('Access-Control-Allow-Headers', req.headers['access-control-request-headers'] || '');
-      res.setHeader('Access-Control-Max-Age', '600');
-      res.writeHead(204);
-      res.end();
-      return;
-    }
     // When the request reached the core, before its body: the benchmarks tell the transfer from the rest.
     const gelis = Date.now();
     const parcalar = [];
@@ -90,6 +76,9 @@ function startMockCore({ token = 'pencere-jetonu' } = {}) {
         if (c.bytes) {
           res.writeHead(c.status, { 'Content-Type': 'application/octet-stream' });
           res.end(c.bytes);
+        } else if (typeof c.metin === 'string') {
+          res.writeHead(c.status, { 'Content-Type': 'text/plain; charset=utf-8' });
+          res.end(c.metin);
         } else json(res, c.status, c.json);
       } catch (e) {
         if (!res.destroyed) json(res, 500, { detail: String(e && e.message) });

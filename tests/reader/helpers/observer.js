@@ -18,10 +18,11 @@ const OBSERVER = fs.readFileSync(path.join(UI_DIR, 'uyap-gozlem.js'), 'utf8');
 const HOST_RULES = '--host-resolver-rules=MAP *.test 127.0.0.1';
 
 // The observer in the page's world ahead of the page-world part, the reader (told to relay the observer's
-// records) in its own world. cfg: false leaves the reader without its configuration, so nothing is relayed.
-async function gozlemSayfasi(browser, core, { clock = false, injections = 1, cfg = true } = {}) {
+// records) in its own world. cfg: false leaves the reader without its configuration, so nothing is relayed;
+// ekYollar as for readerPage.
+async function gozlemSayfasi(browser, core, { clock = false, injections = 1, cfg = true, ekYollar } = {}) {
   const { context, page } = await readerPage(browser, core, {
-    clock, injections, cfg, gozlem: true, sayfaBetigi: OBSERVER + '\n' + PAGE_PART,
+    clock, injections, cfg, ekYollar, gozlem: true, sayfaBetigi: OBSERVER + '\n' + PAGE_PART,
   });
   const hatalar = [];
   page.on('pageerror', (e) => hatalar.push(e));
@@ -29,10 +30,11 @@ async function gozlemSayfasi(browser, core, { clock = false, injections = 1, cfg
   // or a full queue sent a moment earlier.
   const yolda = new Set();
   let gorulen = 0;
-  const parti = (r) => r.url().endsWith('/uyap/gozlem/kayit') && r.method() === 'POST';
-  page.on('request', (r) => { if (parti(r)) { yolda.add(r); gorulen++; } });
-  page.on('requestfinished', (r) => yolda.delete(r));
-  page.on('requestfailed', (r) => yolda.delete(r));
+  const parti = (k) => k.yol === '/uyap/gozlem/kayit' && k.method === 'POST';
+  if (page.__mrvAjan) {
+    page.__mrvAjan.on('mesaj', (k) => { if (parti(k)) { yolda.add(k); gorulen++; } });
+    page.__mrvAjan.on('yanit', (k) => yolda.delete(k));
+  }
   page.gozlemBosalt = async () => {
     const once = gorulen;
     const giden = await page.evaluate(() => window.MvGozlem.bosalt());

@@ -1,48 +1,43 @@
 'use strict';
 // Opens fixture pages the way the shell's UYAP window does: the configuration line plus the reader in the
-// reader's own script world, the page-world part (uyap-sayfa.js) in the page's world, both in every frame
-// before the page's own scripts.
+// reader's own script world, with the stand-in for the shell's message handler (relay.js) before them, and
+// the page-world part (uyap-sayfa.js) in the page's world. Unlike the shell, which runs the reader's world
+// in the top frame only, these run in every frame, so the tests see the reader keep still in a frame itself.
 const fs = require('node:fs');
 const path = require('node:path');
 
 const { UI_DIR } = require('../../browser/csp.js');
 const { dunyayaEkle, okuyucuda, SAAT_SAYFA, SAAT_DUNYA } = require('./world.js');
+const { ajanKur } = require('./relay.js');
 
 const READER_PATH = path.join(UI_DIR, 'uyap-inject.js');
 const READER = fs.readFileSync(READER_PATH, 'utf8');
 const PAGE_PART = fs.readFileSync(path.join(UI_DIR, 'uyap-sayfa.js'), 'utf8');
 
-function startupScript(port, token, script = READER, { gozlem = false } = {}) {
-  return "window.__MRV_UYAP_CFG__={agent:'http://127.0.0.1:" + port + "',token:" + JSON.stringify(token) +
-    (gozlem ? ',gozlem:true' : '') + '};\n' + script;
+// The configuration line the shell puts before the reader: the allowed portal origins and the observer
+// flag, nothing else.
+function startupScript(kokenler, script = READER, { gozlem = false } = {}) {
+  return 'window.__MRV_UYAP_CFG__=' + JSON.stringify({ kokenler, gozlem }) + ';\n' + script;
 }
 
 const SAAT_BASI = new Date('2025-03-01T09:00:00Z').getTime();
 
-// Installed in the reader's world before the reader: every address the reader hands to fetch, in order, in
-// that world's window.__mrvGonderilen. A request counts the moment it is made, not when it reaches the core,
-// so a test can tell "nothing asked yet" without waiting for requests still on their way.
-const GONDERIM_SAYACI = `(() => {
-  const asil = window.fetch;
-  window.__mrvGonderilen = [];
-  window.fetch = function (adres, istek) {
-    window.__mrvGonderilen.push(String(adres && adres.url ? adres.url : adres));
-    return asil.call(this, adres, istek);
-  };
-})();`;
-
-// The requests the reader of the top frame has made to `yol` on the core so far (see GONDERIM_SAYACI).
+// The messages the reader of the top frame has posted to `yol` so far (relay.js notes each as it is posted).
 async function gonderilen(page, yol) {
-  return okuyucuda(page, (y) => (window.__mrvGonderilen || []).filter((a) => new URL(a).pathname === y).length, yol);
+  return okuyucuda(page, (y) => (window.__mrvGonderilen || []).filter((a) => a === y).length, yol);
 }
 
 // clock: install the browser's fake clock before the reader, so the reader's timers are the fake ones (in
 // its own world through the clock bridge of world.js). true lets page time flow and lets a test jump ahead;
 // 'durur' stops it, so that only the test moves it.
 // sayfaBetigi: what runs in the page's world (the page-world part; the observer adds itself before it);
-// gozlem: the configuration tells the reader to relay the observer's records.
+// gozlem: the configuration tells the reader to relay the observer's records; cfg: false leaves out the
+// configuration line; kokenler: the allowed portal origins (by default the core's `kokenler`); ajan: false
+// leaves the reader's world without the message handler; token, ekYollar: the stand-in shell's window token
+// (by default the core's) and routes beyond the shell's list (relay.js); betik: the reader's text (the
+// benchmarks' measuring copies).
 async function readerPage(browser, core, { clock = false, injections = 1, token, sayfaBetigi = PAGE_PART,
-  gozlem = false, cfg = true } = {}) {
+  gozlem = false, cfg = true, kokenler = core.durum.kokenler, ajan = true, ekYollar, betik = READER } = {}) {
   const context = await browser.newContext({ viewport: { width: 1180, height: 820 } });
   if (clock) await context.clock.install({ time: SAAT_BASI });
   if (clock === 'durur') await context.clock.pauseAt(SAAT_BASI + 3600 * 1000);
@@ -50,9 +45,8 @@ async function readerPage(browser, core, { clock = false, injections = 1, token,
   for (let i = 0; i < injections; i++) await context.addInitScript({ content: sayfaBetigi });
   const page = await context.newPage();
   if (clock) await dunyayaEkle(page, SAAT_DUNYA);
-  await dunyayaEkle(page, GONDERIM_SAYACI);
-  const anahtar = token === undefined ? core.durum.token : token;
-  const script = cfg ? startupScript(core.port, anahtar, READER, { gozlem }) : READER;
+  if (ajan) await ajanKur(page, core, { kokenler, token, ekYollar });
+  const script = cfg ? startupScript(kokenler, betik, { gozlem }) : betik;
   for (let i = 0; i < injections; i++) await dunyayaEkle(page, script);
   return { context, page };
 }
@@ -62,15 +56,15 @@ async function ilerle(page, ms, adim = 100) {
   for (let gecen = 0; gecen < ms; gecen += adim) await page.clock.runFor(Math.min(adim, ms - gecen));
 }
 
-// Counts the page's requests still on their way. A test that moves a stopped page clock far ahead lets these
-// answers arrive first; otherwise, on a busy machine, the page's own time limits fire before an answer that
-// is already travelling and the test fails by chance.
+// Counts the page's requests and the reader's messages to the shell still on their way. A test that moves a
+// stopped page clock far ahead lets these answers arrive first; otherwise, on a busy machine, the page's own
+// time limits fire before an answer that is already travelling and the test fails by chance.
 function yoldakiIstekler(page) {
   const yolda = new Set();
   page.on('request', (r) => yolda.add(r));
   page.on('requestfinished', (r) => yolda.delete(r));
   page.on('requestfailed', (r) => yolda.delete(r));
-  return () => yolda.size;
+  return () => yolda.size + (page.__mrvAjan ? page.__mrvAjan.yolda() : 0);
 }
 
 // Moves a stopped page clock by `adim` once the requests counted by `yolda` have arrived, or after `sabir` ms

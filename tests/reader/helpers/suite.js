@@ -27,6 +27,9 @@ function okuyucuOrtami({ mod, cekirdek, yabanci = false, tarayici = [], dosyaBas
   });
   beforeEach(async () => {
     ortam.core = await startMockCore(cekirdek);
+    // The portal's origin, also under the name the observer tests give it (helpers/observer.js); never
+    // the second server's.
+    ortam.core.durum.kokenler = [ortam.portal.origin, `http://portal.test:${new URL(ortam.portal.origin).port}`];
     if (mod) ortam.core.durum.mod = mod;
     if (testBasi) await testBasi(ortam);
   });

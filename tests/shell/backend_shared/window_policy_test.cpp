@@ -72,7 +72,7 @@ TEST(StartupScripts, AppWindowsGetTheRelayInTheBridgeWorldThenThePageApiTopFrame
   }
 }
 
-TEST(StartupScripts, TheReadersWorldComesFirstInEveryFrameAndEmptyScriptsAreLeftOut) {
+TEST(StartupScripts, TheReadersWorldComesFirstInTheTopFrameOnlyAndEmptyScriptsAreLeftOut) {
   WindowDesc d = desc("", "https://portal.example.invalid/");
   d.init_script = "sayfa";
   d.world_script = "okuyucu";
@@ -82,10 +82,9 @@ TEST(StartupScripts, TheReadersWorldComesFirstInEveryFrameAndEmptyScriptsAreLeft
   EXPECT_EQ(both[0].world, kExternalWorld);
   EXPECT_EQ(both[1].source, "sayfa");
   EXPECT_EQ(both[1].world, "");
-  for (const auto& s : both) {
-    EXPECT_TRUE(s.all_frames);
-    EXPECT_FALSE(s.app_pages_only);
-  }
+  EXPECT_FALSE(both[0].all_frames) << "no frame but the top one has code in the reader's world";
+  EXPECT_TRUE(both[1].all_frames);
+  for (const auto& s : both) EXPECT_FALSE(s.app_pages_only);
   d.world_script.clear();
   const auto page_only = external_window_scripts(d);
   ASSERT_EQ(page_only.size(), 1U);

@@ -1,6 +1,8 @@
 #pragma once
-// A stand-in core for the watcher tests: answers GET /health with whatever body the test sets and records
-// every POST it receives; POSTs to a path the test hangs are recorded and then held without an answer. A minimal HTTP/1.1 server (one request per connection, answered with
+// A stand-in core for the watcher and relay tests: answers GET /health with whatever body the test sets,
+// other paths with the status and body the test sets for them (200 "{}" by default), and records every
+// request but the health polls; requests to a path the test hangs are recorded and then held without an
+// answer. A minimal HTTP/1.1 server (one request per connection, answered with
 // "Connection: close"), listening on 127.0.0.1 on a port the system picks; it stops with the object.
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <cctype>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -26,6 +29,18 @@ struct ReceivedPost {
   std::string path;
   std::string pair;  // X-MRV-Pair, "<none>" when the header was not sent
   std::string body;
+};
+
+struct ReceivedRequest {
+  std::string method;
+  std::string target;  // as sent: path and query
+  std::map<std::string, std::string> headers;  // names in lower case
+  std::string body;
+};
+
+struct CannedReply {
+  int status = 200;
+  std::string body = "{}";
 };
 
 class FakeCore {
@@ -53,7 +68,23 @@ class FakeCore {
     std::lock_guard lock(mu_);
     health_ = std::move(body);
   }
-  // From now on POSTs to `path` get no answer until release().
+  void set_reply(const std::string& path, CannedReply reply) {
+    std::lock_guard lock(mu_);
+    replies_[path] = std::move(reply);
+  }
+  std::vector<ReceivedRequest> requests() {
+    std::lock_guard lock(mu_);
+    return requests_;
+  }
+  // Waits (in real time, bounded) until `n` requests of any method to `path` have arrived.
+  bool wait_for_requests(const std::string& path, size_t n) {
+    std::unique_lock lock(mu_);
+    return cv_.wait_for(lock, std::chrono::seconds(20), [&] {
+      return static_cast<size_t>(std::count_if(requests_.begin(), requests_.end(),
+                                               [&](const ReceivedRequest& r) { return r.target == path; })) >= n;
+    });
+  }
+  // From now on requests to `path` get no answer until release().
   void hang(const std::string& path) {
     std::lock_guard lock(mu_);
     hung_path_ = path;
@@ -67,7 +98,7 @@ class FakeCore {
       held.swap(held_);
     }
     for (int fd : held) {
-      send_reply(fd, "{}");
+      send_reply(fd, CannedReply{});
       ::close(fd);
     }
   }
@@ -129,30 +160,38 @@ class FakeCore {
     }
   }
 
-  static std::string header_value(const std::string& head, const std::string& name, bool& found) {
-    found = false;
+  static std::map<std::string, std::string> all_headers(const std::string& head) {
+    std::map<std::string, std::string> out;
     size_t pos = head.find("\r\n");
     while (pos != std::string::npos && pos + 2 < head.size()) {
       const size_t end = head.find("\r\n", pos + 2);
       const std::string line = head.substr(pos + 2, end == std::string::npos ? std::string::npos : end - pos - 2);
       const size_t colon = line.find(':');
-      if (colon != std::string::npos && colon == name.size() &&
-          std::equal(name.begin(), name.end(), line.begin(),
-                     [](char a, char b) { return std::tolower(a) == std::tolower(b); })) {
-        found = true;
+      if (colon != std::string::npos) {
+        std::string name = line.substr(0, colon);
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         std::string value = line.substr(colon + 1);
         value.erase(0, value.find_first_not_of(' '));
         value.erase(value.find_last_not_of(' ') + 1);
-        return value;
+        out[name] = value;
       }
       pos = end;
     }
-    return {};
+    return out;
   }
 
-  static void send_reply(int conn, const std::string& reply) {
-    const std::string response = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                                 std::to_string(reply.size()) + "\r\nConnection: close\r\n\r\n" + reply;
+  static std::string header_value(const std::string& head, std::string name, bool& found) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto headers = all_headers(head);
+    const auto it = headers.find(name);
+    found = it != headers.end();
+    return found ? it->second : std::string();
+  }
+
+  static void send_reply(int conn, const CannedReply& reply) {
+    const std::string response = "HTTP/1.1 " + std::to_string(reply.status) +
+                                 " X\r\nContent-Type: application/json\r\nContent-Length: " +
+                                 std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
     (void)!::send(conn, response.data(), response.size(), MSG_NOSIGNAL);
   }
 
@@ -179,16 +218,20 @@ class FakeCore {
     const size_t sp2 = head.find(' ', sp1 + 1);
     const std::string method = head.substr(0, sp1);
     const std::string path = head.substr(sp1 + 1, sp2 - sp1 - 1);
-    std::string reply = "{}";
+    CannedReply reply;
     {
       std::lock_guard lock(mu_);
       if (method == "GET" && path == "/health") {
         ++health_count_;
-        reply = health_;
-      } else if (method == "POST") {
-        bool has_pair = false;
-        std::string pair = header_value(head, "X-MRV-Pair", has_pair);
-        posts_.push_back({path, has_pair ? pair : "<none>", body});
+        reply.body = health_;
+      } else {
+        requests_.push_back({method, path, all_headers(head), body});
+        if (auto it = replies_.find(path); it != replies_.end()) reply = it->second;
+        if (method == "POST") {
+          bool has_pair = false;
+          std::string pair = header_value(head, "X-MRV-Pair", has_pair);
+          posts_.push_back({path, has_pair ? pair : "<none>", body});
+        }
         cv_.notify_all();
         if (!hung_path_.empty() && path == hung_path_) {
           held_.push_back(conn);
@@ -209,6 +252,8 @@ class FakeCore {
   std::string health_ = "{}";
   int health_count_ = 0;
   std::vector<ReceivedPost> posts_;
+  std::vector<ReceivedRequest> requests_;
+  std::map<std::string, CannedReply> replies_;
   std::string hung_path_;
   std::vector<int> held_;
 };

@@ -8,17 +8,24 @@
 #include <optional>
 #include <string>
 
+#include "config/deployment.h"
 #include "config/embedded_assets.h"
 #include "process/run_tool.h"
+#include "uyap/portal_origin.h"
 #include "uyap/startup_script.h"
 #include "watcher_harness.h"
 
 namespace lunvar::testing {
 namespace {
 
-std::string config_line(int port, const std::string& token_literal, bool gozlem = false) {
-  return "window.__MRV_UYAP_CFG__={agent:'http://127.0.0.1:" + std::to_string(port) + "',token:" + token_literal +
-         (gozlem ? ",gozlem:true" : "") + "};\n";
+// The configuration line for origins given as their literals.
+std::string config_line(const std::string& origin_literals, bool gozlem = false) {
+  return "window.__MRV_UYAP_CFG__={kokenler:[" + origin_literals + "],gozlem:" + (gozlem ? "true" : "false") + "};\n";
+}
+
+// The literal of the default portal address's origin, as the window built without an address carries it.
+std::string default_origin_literal() {
+  return *betik_dizgesi(*uyap::web_kokeni(deployment::kPortalAddress));
 }
 
 // --- Which page scripts follow the configuration line, by the value of MRV_GOZLEM.
@@ -47,7 +54,7 @@ TEST_P(ObserverSwitch, ChoosesThePageScripts) {
   ASSERT_TRUE(window);
   const std::string page = c.observer ? gozlemci_betigi() + "\n" + sayfa_parcasi_betigi() : sayfa_parcasi_betigi();
   EXPECT_EQ(window->desc.init_script, page);
-  EXPECT_EQ(window->desc.world_script, config_line(h.core.port(), "\"T\"", c.observer) + okuyucu_betigi());
+  EXPECT_EQ(window->desc.world_script, config_line(default_origin_literal(), c.observer) + okuyucu_betigi());
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ObserverSwitch, ::testing::ValuesIn(kObserver),
@@ -69,7 +76,7 @@ TEST(ObserverSwitchTiming, IsReadEachTimeAWindowIsBuilt) {
   h.poll();
   ASSERT_TRUE(h.app.window("uyap"));
   EXPECT_EQ(h.app.window("uyap")->desc.init_script, sayfa_parcasi_betigi());
-  EXPECT_EQ(h.app.window("uyap")->desc.world_script, config_line(h.core.port(), "\"U\"") + okuyucu_betigi());
+  EXPECT_EQ(h.app.window("uyap")->desc.world_script, config_line(default_origin_literal()) + okuyucu_betigi());
 }
 
 TEST(PageScripts, AreCompiledIn) {
@@ -79,7 +86,8 @@ TEST(PageScripts, AreCompiledIn) {
   EXPECT_FALSE(sayfa_parcasi_betigi().empty());
 }
 
-// --- The token literal: valid JavaScript, the same string, and nothing that could end a <script> element.
+// --- The origin literals: valid JavaScript, the same strings, and nothing that could end a <script> element.
+// The line holds nothing else: no token, no core address.
 
 struct TokenCase {
   const char* name;
@@ -101,12 +109,12 @@ const std::vector<TokenCase> kTokens = {
     {"empty", ""},
 };
 
-std::string node_reads_token(const std::string& script_file) {
-  // The line runs as a classic script with `window` as its global object; the token comes back as JSON.
+std::string node_reads_config(const std::string& script_file) {
+  // The line runs as a classic script with `window` as its global object; the configuration comes back as JSON.
   static const std::string kProbe =
       "const fs=require('fs'),vm=require('vm');const ctx={};ctx.window=ctx;"
       "vm.runInNewContext(fs.readFileSync(process.argv[1],'utf8'),ctx,{filename:'cfg.js'});"
-      "const c=ctx.__MRV_UYAP_CFG__;process.stdout.write(JSON.stringify({agent:c.agent,token:c.token}));";
+      "process.stdout.write(JSON.stringify(ctx.__MRV_UYAP_CFG__));";
   auto out = run_tool("node", {"-e", kProbe, script_file});
   if (!out) return "node did not start: " + out.error();
   if (!out->success()) return "node failed: " + out->err;
@@ -115,9 +123,9 @@ std::string node_reads_token(const std::string& script_file) {
 
 class TokenLiteral : public ::testing::TestWithParam<TokenCase> {};
 
-TEST_P(TokenLiteral, RunsInAJavaScriptEngineAndKeepsTheToken) {
+TEST_P(TokenLiteral, RunsInAJavaScriptEngineAndKeepsTheOrigins) {
   const TokenCase& c = GetParam();
-  const std::string line = yapilandirma_satiri(8791, c.token);
+  const std::string line = yapilandirma_satiri({c.token, "https://portal.example"}, true);
 
   // Nothing in the line can end a <script> element, open an HTML comment or break the line for an old parser.
   EXPECT_EQ(line.find('<'), std::string::npos) << line;
@@ -132,12 +140,12 @@ TEST_P(TokenLiteral, RunsInAJavaScriptEngineAndKeepsTheToken) {
   {
     std::ofstream(file, std::ios::binary) << line;
   }
-  const std::string answer = node_reads_token(file.string());
+  const std::string answer = node_reads_config(file.string());
   std::filesystem::remove_all(dir);
   auto parsed = nlohmann::json::parse(answer, nullptr, false);
   ASSERT_FALSE(parsed.is_discarded()) << answer;
-  EXPECT_EQ(parsed.at("agent"), "http://127.0.0.1:8791");
-  EXPECT_EQ(parsed.at("token").get<std::string>(), c.token);
+  EXPECT_EQ(parsed, (nlohmann::json{{"kokenler", {c.token, "https://portal.example"}}, {"gozlem", true}}))
+      << "the origins and the observer flag, and nothing else";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tokens, TokenLiteral, ::testing::ValuesIn(kTokens),
@@ -153,24 +161,26 @@ TEST(TokenLiteralJson, IsStillAJsonStringOfTheSameValue) {
   }
 }
 
-TEST(TokenLiteralJson, TextThatIsNotUtf8IsWrittenAsTheEmptyString) {
+TEST(TokenLiteralJson, TextThatIsNotUtf8IsLeftOut) {
   EXPECT_FALSE(betik_dizgesi("ab\xff"));
-  EXPECT_EQ(yapilandirma_satiri(8791, "ab\xff"), config_line(8791, "\"\""));
-  EXPECT_EQ(yapilandirma_satiri(8791, "\xe2\x80"), config_line(8791, "\"\""));  // a cut-off U+2028
+  EXPECT_EQ(yapilandirma_satiri({"ab\xff", "https://a.example", "\xe2\x80"}),  // the last a cut-off U+2028
+            config_line(R"("https:\u002f\u002fa.example")"));
+  EXPECT_EQ(yapilandirma_satiri({}), config_line(""));
 }
 
-TEST(TokenLiteralJson, ComposedThroughTheWatcherCarriesTheEscapedToken) {
+TEST(ConfigurationLine, ComposedThroughTheWatcherNamesTheRequestedAndTheDeploymentsOriginsAndNoToken) {
   WatcherHarness h;
   const std::string token = "q\"b\\</script>";
-  h.core.set_health(nlohmann::json{{"uyap", {{"open_request", true}, {"token", token}}}}.dump());
+  h.core.set_health(nlohmann::json{{"uyap", {{"open_request", true}, {"token", token}, {"url", "http://127.0.0.1:8080/demo"}}}}.dump());
   h.start();
   h.poll();
   auto window = h.app.window("uyap");
   ASSERT_TRUE(window);
   EXPECT_EQ(window->desc.world_script.rfind(
-                config_line(h.core.port(), R"("q\"b\\\u003c\u002fscript\u003e")"), 0),
+                config_line(R"("http:\u002f\u002f127.0.0.1:8080",)" + default_origin_literal()), 0),
             0u)
       << window->desc.world_script.substr(0, 120);
+  EXPECT_EQ(window->desc.world_script.find("q\\\"b"), std::string::npos);
 }
 
 }  // namespace

@@ -105,10 +105,11 @@ TEST(WatcherWindow, IsBuiltAsTheUyapPortalWindow) {
   EXPECT_EQ(data_dir.filename(), "webview");
   EXPECT_TRUE(std::filesystem::is_directory(data_dir));
   EXPECT_EQ(data_dir.string().rfind(std::getenv("HOME"), 0), 0u) << data_dir;
-  const std::string expected_line =
-      "window.__MRV_UYAP_CFG__={agent:'http://127.0.0.1:" + std::to_string(h.core.port()) + "',token:\"abc\"};\n";
-  EXPECT_EQ(window->desc.world_script.substr(0, expected_line.size()), expected_line);
-  EXPECT_EQ(window->desc.init_script.find("abc"), std::string::npos) << "the page's world never gets the token";
+  EXPECT_EQ(window->desc.world_script.rfind("window.__MRV_UYAP_CFG__={kokenler:[", 0), 0u);
+  for (const std::string& script : {window->desc.world_script, window->desc.init_script}) {
+    EXPECT_EQ(script.find("abc"), std::string::npos) << "no script holds the token";
+    EXPECT_EQ(script.find(std::to_string(h.core.port())), std::string::npos) << "nor the core's port";
+  }
 }
 
 TEST(WatcherWindow, ClosedByHandIsOpenedAgainWhileTheRequestStands) {
