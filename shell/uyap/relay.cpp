@@ -1,5 +1,7 @@
 #include "uyap/relay.h"
 
+#include <sodium.h>
+
 #include <utility>
 
 #include "core/agent_port.h"
@@ -11,6 +13,15 @@ namespace {
 constexpr const char* kJetonYok = "pencere jetonu yok";
 constexpr const char* kUlasilamadi = "çekirdeğe ulaşılamadı: ";
 constexpr const char* kJsonTuru = "application/json";
+
+// `bytes` as standard base64 (with padding).
+std::string base64(const std::string& bytes) {
+  std::string out(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                    sodium_base64_VARIANT_ORIGINAL);
+  out.resize(out.size() - 1);  // the terminating NUL
+  return out;
+}
 }  // namespace
 
 WorldReply cekirdege_aktar(CekirdekCagrisi cagri, const std::string& taban, const std::string& token, Clock* saat,
@@ -24,12 +35,13 @@ WorldReply cekirdege_aktar(CekirdekCagrisi cagri, const std::string& taban, cons
     req.body = std::move(*cagri.govde);
     req.has_body = true;
   }
+  const bool ikili = cagri.ikili_yanit;
   req.timeout = kAktarimSuresi;
   req.clock = saat;
   req.stop = std::move(stop);
   auto resp = http_istek(req);
   if (!resp) return WorldReply{0, {}, kUlasilamadi + resp.error()};
-  return WorldReply{static_cast<int>(resp->status), std::move(resp->body), {}};
+  return WorldReply{static_cast<int>(resp->status), ikili ? base64(resp->body) : std::move(resp->body), {}};
 }
 
 WorldMessageHandler aktarici(std::string token, std::vector<std::string> kokenler, Clock* saat) {

@@ -23,7 +23,7 @@ inline constexpr const char* kPencereJetonuBasligi = "X-MRV-Uyap";
 inline constexpr std::chrono::milliseconds kAktarimSuresi{35000};
 
 // Makes `cagri` at the core at `taban` with the token, `saat` timing it (the steady clock when null); any HTTP
-// answer is the reply's status and body, a transport failure or a stop a status-0 reply with a short text.
+// answer is the reply's status and body (as base64 for a call with a binary answer), a transport failure or a stop a status-0 reply with a short text.
 WorldReply cekirdege_aktar(CekirdekCagrisi cagri, const std::string& taban, const std::string& token, Clock* saat,
                            std::stop_token stop);
 

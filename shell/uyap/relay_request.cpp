@@ -22,6 +22,7 @@ constexpr std::array<std::string_view, 5> kPostYollari = {"/uyap/is-sonuc", "/uy
                                                           "/uyap/evrak-bilinen", "/uyap/veri", "/uyap/gozlem/kayit"};
 constexpr std::string_view kEvrakOnu = "/uyap/evrak/";
 constexpr std::string_view kTalimatSonu = "/talimat";
+constexpr std::string_view kPaketSonu = "/dosya";
 constexpr std::string_view kEvrakIndir = "/uyap/evrak-indir";
 
 int hex_value(char c) {
@@ -58,13 +59,17 @@ bool evrak_parcasi_gecerli(std::string_view segment) {
   });
 }
 
-bool get_yolu(std::string_view yol) {
-  if (std::find(kGetYollari.begin(), kGetYollari.end(), yol) != kGetYollari.end()) return true;
-  if (yol.size() <= kEvrakOnu.size() + kTalimatSonu.size() || !yol.starts_with(kEvrakOnu) ||
-      !yol.ends_with(kTalimatSonu)) {
+// /uyap/evrak/<one encoded segment><son>.
+bool evrak_yolu(std::string_view yol, std::string_view son) {
+  if (yol.size() <= kEvrakOnu.size() + son.size() || !yol.starts_with(kEvrakOnu) || !yol.ends_with(son)) {
     return false;
   }
-  return evrak_parcasi_gecerli(yol.substr(kEvrakOnu.size(), yol.size() - kEvrakOnu.size() - kTalimatSonu.size()));
+  return evrak_parcasi_gecerli(yol.substr(kEvrakOnu.size(), yol.size() - kEvrakOnu.size() - son.size()));
+}
+
+bool get_yolu(std::string_view yol) {
+  if (std::find(kGetYollari.begin(), kGetYollari.end(), yol) != kGetYollari.end()) return true;
+  return evrak_yolu(yol, kTalimatSonu) || evrak_yolu(yol, kPaketSonu);
 }
 
 bool post_yolu(std::string_view yol) {
@@ -87,6 +92,7 @@ Result<CekirdekCagrisi> cekirdek_cagrisi(const std::string& json) {
   CekirdekCagrisi cagri{*method, *yol, std::nullopt};
   if (*method == "GET") {
     if ((govde != doc.end() && !govde->is_null()) || !get_yolu(*yol)) return err(kIzinsizCagri);
+    cagri.ikili_yanit = evrak_yolu(*yol, kPaketSonu);
     return cagri;
   }
   if (*method != "POST" || !post_yolu(*yol)) return err(kIzinsizCagri);

@@ -19,10 +19,14 @@ struct CekirdekCagrisi {
   std::string method;               // "GET" or "POST"
   std::string yol;                  // one of the reader's routes
   std::optional<std::string> govde; // the request body, POST only
+  // The answer is a file's bytes (the filing package), handed to the page as base64 text, since a reply
+  // carries text only.
+  bool ikili_yanit = false;
 };
 
 // The call a message {yol, method, govde} asks for, when it is one of the reader's: GET /uyap/mod,
-// /uyap/komut, /uyap/profil, /uyap/evrak/<one encoded segment>/talimat; POST /uyap/is-sonuc,
+// /uyap/komut, /uyap/profil, /uyap/evrak/<one encoded segment>/talimat, the filing package
+// /uyap/evrak/<one encoded segment>/dosya (a binary answer); POST /uyap/is-sonuc,
 // /uyap/evrak-indir, /uyap/evrak-bilinen, /uyap/veri, /uyap/gozlem/kayit with a string body within its cap.
 // Methods and paths are compared exactly; anything else is an error text for the page.
 Result<CekirdekCagrisi> cekirdek_cagrisi(const std::string& json);

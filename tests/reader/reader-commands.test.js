@@ -5,7 +5,6 @@ const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const { readerPage, komutla, until, ilerle, durumMetni, okuyucuda } = require('./helpers/reader.js');
 const { okuyucuOrtami } = require('./helpers/suite.js');
-const { PAKET_YOLU } = require('./helpers/relay.js');
 
 const GOZLEMCI = "Gözlemci modu: UYAP'ta sizin yerinize işlem yapılmaz — dosyayı kendiniz açın, ekrandakiler okunur.";
 
@@ -134,13 +133,15 @@ test('a failed upload names the core\'s reason; the other kinds still run and th
 async function dosyaBilgisi() {
   return ortam.page.evaluate(async () => {
     const f = document.getElementById('dosyaSec').files[0];
-    return f ? { ad: f.name, tur: f.type, icerik: await f.text() } : null;
+    return f ? { ad: f.name, tur: f.type, icerik: [...new Uint8Array(await f.arrayBuffer())] } : null;
   });
 }
 
 test('filing form: fields filled, the package file attached, the send button outlined and never pressed', async () => {
   ortam.core.durum.mod = 'cekim';
-  ortam.core.durum.dosyalar.set('/uyap/evrak/p1/dosya', Buffer.from('UDF-PAKET'));
+  // A package is binary: a NUL and bytes that are no UTF-8 text arrive as they are.
+  const paket = [0x50, 0x4b, 0x03, 0x04, 0x00, 0xff, 0xfe, 0xed, 0xa0, 0x80, 0x7a];
+  ortam.core.durum.dosyalar.set('/uyap/evrak/p1/dosya', Buffer.from(paket));
   ortam.core.durum.talimatlar.set('p1', {
     secililer: { esas_no: '#esas', birim: '', evrak_turu: '##gecersiz', dosya_secici: '#dosyaSec', gonder_dugmesi: '#gonder' },
     etiket_ipuclari: { birim: ['yargı birimi'], evrak_turu: ['evrak türü'] },
@@ -148,13 +149,13 @@ test('filing form: fields filled, the package file attached, the send button out
     indirme_yolu: '/uyap/evrak/p1/dosya',
     imzali: true,
   });
-  await ac('/form.html', { clock: true, ekYollar: [PAKET_YOLU] });
+  await ac('/form.html', { clock: true });
   await komutla(ortam.page, ortam.core, { evrak_paket: 'p1' });
   await until(async () => (await durumMetni(ortam.page)) === "Form dolduruldu. Kontrol edip GÖNDER'e siz basın.", { aciklama: 'form doldu' });
   assert.deepEqual(await ortam.page.evaluate(() => [
     document.getElementById('esas').value, document.getElementById('birimSec').value, document.getElementById('evrakTur').value,
   ]), ['2025/1487', '17', '3']);
-  assert.deepEqual(await dosyaBilgisi(), { ad: 'cevap.udf', tur: 'application/octet-stream', icerik: 'UDF-PAKET' });
+  assert.deepEqual(await dosyaBilgisi(), { ad: 'cevap.udf', tur: 'application/octet-stream', icerik: paket });
   assert.deepEqual(await ortam.page.evaluate(() => window.__olaylar), [
     'esas:input', 'esas:change', 'birimSec:input', 'birimSec:change', 'evrakTur:input', 'evrakTur:change', 'dosyaSec:change',
   ]);

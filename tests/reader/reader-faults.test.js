@@ -8,7 +8,6 @@ const assert = require('node:assert/strict');
 const { readerPage, komutla, until, durumMetni, gonderilen } = require('./helpers/reader.js');
 const { okuyucuOrtami } = require('./helpers/suite.js');
 const { gozlemSayfasi } = require('./helpers/observer.js');
-const { PAKET_YOLU } = require('./helpers/relay.js');
 
 // A page that tries every way to reach the reader's requests and the core's answers, set before any other
 // script: accessors on Object.prototype for every request option and every command field, a planted
@@ -182,7 +181,7 @@ test('a pager of another grid on the page gives no total to a list without one',
 });
 
 test('trap page with reader and observer: the token, the core address and the core\'s answers never reach the page', async () => {
-  ({ context: ortam.context, page: ortam.page } = await gozlemSayfasi(ortam.browser, ortam.core, { clock: 'durur', ekYollar: [PAKET_YOLU] }));
+  ({ context: ortam.context, page: ortam.page } = await gozlemSayfasi(ortam.browser, ortam.core, { clock: 'durur' }));
   const cekirdek = `http://127.0.0.1:${ortam.core.port}`;
   const istekler = [];
   ortam.page.on('request', (r) => istekler.push(r));

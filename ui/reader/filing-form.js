@@ -77,14 +77,21 @@
     }
   }
 
-  // The shell answers with the body as text; the file holds that text's UTF-8 bytes.
+  // The shell hands the package's bytes over as base64 text (a reply carries text only).
+  function _paketBaytlari(b64) {
+    var ikili = atob(b64);
+    var baytlar = new Uint8Array(ikili.length);
+    for (var i = 0; i < ikili.length; i++) baytlar[i] = ikili.charCodeAt(i);
+    return baytlar;
+  }
+
   async function _dosyaKoy(girdi, yol, ad) {
     try {
       var paket = _paketYolu(yol);
       if (!girdi || !paket) return false;
       var yanit = _yanitOku(await _sinirla(_ajanaSor(paket, 'GET'), AJAN_SURESI));
       if (!yanit || yanit.kod < 200 || yanit.kod >= 300) return false;
-      var dosya = new File([yanit.metin], String(ad || 'evrak'), { type: 'application/octet-stream' });
+      var dosya = new File([_paketBaytlari(yanit.metin)], String(ad || 'evrak'), { type: 'application/octet-stream' });
       var aktarim = new DataTransfer();
       aktarim.items.add(dosya);
       girdi.files = aktarim.files;

@@ -14,15 +14,15 @@ const BAG = '__mrvAjanBagi';
 const TOKEN_HEADER = 'X-MRV-Uyap';
 const MIB = 1024 * 1024;
 
-// The routes the shell lets through: method, path. A talimat path has one URL-encoded segment.
+// The prepared package's file, fetched by the filing form at the path the filing instruction names; the shell
+// hands its bytes over as base64 text.
+const PAKET_YOLU = ['GET', /^\/uyap\/evrak\/([^/]+)\/dosya$/];
+// The routes the shell lets through: method, path. A talimat or package path has one URL-encoded segment.
 const YOLLAR = [
   ['GET', '/uyap/mod'], ['GET', '/uyap/komut'], ['GET', '/uyap/profil'], ['GET', /^\/uyap\/evrak\/([^/]+)\/talimat$/],
-  ['POST', '/uyap/is-sonuc'], ['POST', '/uyap/evrak-indir'], ['POST', '/uyap/evrak-bilinen'], ['POST', '/uyap/veri'],
+  PAKET_YOLU, ['POST', '/uyap/is-sonuc'], ['POST', '/uyap/evrak-indir'], ['POST', '/uyap/evrak-bilinen'], ['POST', '/uyap/veri'],
   ['POST', '/uyap/gozlem/kayit'],
 ];
-// The prepared package's file, fetched by the filing form at the path the filing instruction names: not on
-// the shell's list, so a test that wants the file attached adds it (ekYollar).
-const PAKET_YOLU = ['GET', /^\/uyap\/evrak\/([^/]+)\/dosya$/];
 const GOVDE_AZAMI = { '/uyap/evrak-indir': 40 * MIB };
 const GOVDE_VARSAYILAN_AZAMI = 8 * MIB;
 
@@ -59,7 +59,8 @@ function redNedeni(mesaj, gonderen, { kokenler, token, ekYollar }) {
 // Kept-alive connections, as the shell keeps its own client to the core.
 const baglanti = new http.Agent({ keepAlive: true });
 
-// The call the shell makes: the token header, the body's type, the body; resolves to { status, govde }.
+// The call the shell makes: the token header, the body's type, the body; resolves to { status, govde }, the
+// package's bytes as base64.
 function cekirdegeGonder(port, token, { yol, method, govde }) {
   return new Promise((resolve, reject) => {
     const basliklar = { [TOKEN_HEADER]: token };
@@ -70,7 +71,8 @@ function cekirdegeGonder(port, token, { yol, method, govde }) {
     const istek = http.request({ host: '127.0.0.1', port, path: yol, method, headers: basliklar, agent: baglanti }, (cevap) => {
       const parcalar = [];
       cevap.on('data', (p) => parcalar.push(p));
-      cevap.on('end', () => resolve({ status: cevap.statusCode, govde: Buffer.concat(parcalar).toString('utf8') }));
+      const ikili = method === PAKET_YOLU[0] && PAKET_YOLU[1].test(yol);
+      cevap.on('end', () => resolve({ status: cevap.statusCode, govde: Buffer.concat(parcalar).toString(ikili ? 'base64' : 'utf8') }));
       cevap.on('error', reject);
     });
     istek.on('error', () => reject(new Error('çekirdeğe ulaşılamadı')));

@@ -57,6 +57,18 @@ TEST(RelayCall, APostCarriesItsBodyExactlyAsJson) {
   EXPECT_TRUE(got.body == govde) << "the body arrives byte for byte (" << got.body.size() << " of " << govde.size() << ")";
 }
 
+TEST(RelayCall, TheFilingPackageComesBackAsBase64OfItsExactBytes) {
+  FakeCore core;
+  // Bytes no text reply could carry: a NUL, bytes that are not UTF-8, a lone surrogate's encoding.
+  const std::string paket("PK\x03\x04\x00\xff\xfe\xed\xa0\x80z", 11);
+  core.set_reply("/uyap/evrak/p1/dosya", {200, paket});
+  CekirdekCagrisi cagri{"GET", "/uyap/evrak/p1/dosya", std::nullopt};
+  cagri.ikili_yanit = true;
+  const WorldReply r = uyap::cekirdege_aktar(cagri, taban(core), kJeton, nullptr, {});
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, "UEsDBAD//u2ggHo=");
+}
+
 TEST(RelayCall, TheCoresErrorStatusesAreAnswersNotRefusals) {
   FakeCore core;
   core.set_reply("/uyap/profil", {404, R"({"hata":"yok"})"});

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "uyap/relay_request.h"
@@ -33,6 +34,11 @@ const std::vector<RouteCase> kRoutes = {
     {"get_profil", ileti("GET", "/uyap/profil"), true},
     {"get_talimat", ileti("GET", "/uyap/evrak/12345/talimat"), true},
     {"get_talimat_encoded", ileti("GET", "/uyap/evrak/a%20b%C3%A7-_.~/talimat"), true},
+    {"get_paket", ileti("GET", "/uyap/evrak/p-17/dosya"), true},
+    {"post_paket", ileti("POST", "/uyap/evrak/p-17/dosya", "{}"), false},
+    {"paket_encoded_slash", ileti("GET", "/uyap/evrak/..%2F..%2Fhealth/dosya"), false},
+    {"paket_no_segment", ileti("GET", "/uyap/evrak//dosya"), false},
+    {"paket_other_file", ileti("GET", "/uyap/evrak/p-17/dosya/ek"), false},
     {"post_is_sonuc", ileti("POST", "/uyap/is-sonuc", "{}"), true},
     {"post_evrak_indir", ileti("POST", "/uyap/evrak-indir", "{}"), true},
     {"post_evrak_bilinen", ileti("POST", "/uyap/evrak-bilinen", "{}"), true},
@@ -100,6 +106,7 @@ TEST_P(Route, IsMadeOnlyWhenOnTheList) {
   EXPECT_EQ(cagri->method, doc.at("method"));
   EXPECT_EQ(cagri->yol, doc.at("yol"));
   EXPECT_EQ(cagri->govde.has_value(), cagri->method == "POST");
+  EXPECT_EQ(cagri->ikili_yanit, std::string_view(cagri->yol).ends_with("/dosya")) << "only the package is a file";
   if (cagri->govde) {
     EXPECT_EQ(*cagri->govde, doc.at("govde"));
   }
