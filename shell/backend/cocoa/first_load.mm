@@ -8,6 +8,7 @@
 #include "backend/cocoa/main_thread.h"
 #include "backend/cocoa/ns_text.h"
 #include "backend/shared/window_policy.h"
+#include "backend/shared/world_messages.h"
 #include "paths/gunluk.h"
 
 namespace lunvar::cocoa {
@@ -34,7 +35,7 @@ void start_first_load(CocoaApp& app, WebWindow& w, const WindowDesc& desc, WKUse
                       WKWebsiteDataStore* _Nullable store) {
   NSURL* address = [NSURL URLWithString:ns(backend::first_address(desc))];
   if (address == nil) return;
-  if (desc.content_rules.empty() && !desc.clear_service_workers) {
+  if (!backend::load_waits(desc)) {
     [w.view loadRequest:[NSURLRequest requestWithURL:address]];
     return;
   }

@@ -6,14 +6,13 @@
 #include "backend/cocoa/cocoa_app.h"
 #include "backend/cocoa/main_thread.h"
 #include "backend/cocoa/ns_text.h"
+#include "backend/shared/world_messages.h"
 
 namespace lunvar::cocoa {
 namespace {
 
 constexpr const char* kNotTopFrame = "ileti üst çerçeveden gelmedi";
 constexpr const char* kNotJsonObject = "ileti bir JSON nesnesi değil";
-constexpr const char* kDocumentGone = "iletiyi gönderen sayfa artık yok";
-constexpr const char* kWindowClosed = "pencere kapandı";
 constexpr const char* kNoReason = "ileti reddedildi";
 constexpr const char* kBodyNotText = "yanıtın gövdesi UTF-8 metin değil";
 
@@ -59,7 +58,12 @@ WorldRelay::WorldRelay(CocoaApp& app, WorldMessageHandler handler)
 
 void WorldRelay::receive(WorldMessage message, LunvarReplyBlock reply) {
   if (closed_) {
-    reject(reply, kWindowClosed);
+    reject(reply, backend::kWorldMessageGone);
+    return;
+  }
+  // A busy or looping page holds neither threads nor memory: beyond the limit a message is refused at once.
+  if (!backend::world_message_accepted(static_cast<int>(pending_.size()))) {
+    reject(reply, backend::kTooManyWorldMessages);
     return;
   }
   const std::uint64_t id = next_id_++;
@@ -101,13 +105,13 @@ void WorldRelay::refuse_pending(const char* why) {
   for (auto& [id, reply] : pending) reject(reply, why);
 }
 
-void WorldRelay::document_changed() { refuse_pending(kDocumentGone); }
+void WorldRelay::document_changed() { refuse_pending(backend::kWorldMessageGone); }
 
 void WorldRelay::close() {
   if (closed_) return;
   closed_ = true;
   stop_.request_stop();
-  refuse_pending(kWindowClosed);
+  refuse_pending(backend::kWorldMessageGone);
 }
 
 std::shared_ptr<WorldRelay> make_world_relay(CocoaApp& app, const WindowDesc& desc) {
