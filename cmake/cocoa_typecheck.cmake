@@ -6,7 +6,7 @@
 # Without EXPECT_ERROR every file must pass. With it, every file must fail and the errors must contain it.
 cmake_policy(SET CMP0007 NEW)
 set(flags -std=c++20 -x objective-c++ -fobjc-arc -fblocks -fobjc-runtime=macosx-11 -fsyntax-only
-    -Wall -Wextra -Wshadow -Wno-missing-field-initializers -Wobjc-missing-property-synthesis
+    -Wall -Wextra -Wshadow -Wobjc-missing-property-synthesis
     -Wnullability-completeness -Werror)
 set(include_flags -I${DECL})
 foreach(dir ${INCLUDES})

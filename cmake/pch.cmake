@@ -1,9 +1,11 @@
 # Precompiled headers: the headers nearly every file of the shell's library and of the test programs reads
 # (the standard library's most used, the JSON library, GoogleTest for the tests), parsed once per target
 # instead of once per file. Every file still includes what it uses, so it builds either way.
-# Off by default for now: with the header precompiled, GCC inlines differently and once raised a false
-# array-bounds warning (an error under -Werror) in a file that builds cleanly without it; the whole tree has
-# not yet been built with it on. -DLUNVAR_PCH=ON turns it on.
+# Off by default: with the header precompiled, GCC 12 inlines the standard string's `std::string(x) + "text"`
+# differently and then warns, falsely, that the move copies past the string's short buffer (-Warray-bounds,
+# an error under -Werror). A test build with it on stops on four files that build cleanly without it (two of
+# the shell's, two tests); the pattern is common enough that a list of exempt files would not stay complete.
+# -DLUNVAR_PCH=ON turns it on.
 option(LUNVAR_PCH "Precompile the common headers of lunvar_shell and the test programs" OFF)
 set(LUNVAR_PCH_HEADERS <chrono> <filesystem> <functional> <map> <memory> <mutex> <optional> <string> <thread>
                        <vector> <nlohmann/json.hpp>)

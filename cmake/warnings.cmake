@@ -4,13 +4,13 @@
 # set, but never as errors: their reports are what those builds are for, and a warning only clang gives
 # should not stop them.
 #
-# The set: -Wall -Wextra -Wshadow. -Wmissing-field-initializers (in -Wextra) stays on: a product record
-# initialised by position that leaves out a later member is a fault the compiler can see. GCC warns for a
-# designated initialiser that leaves a member out as well, so a product record's initialiser names every
-# member. For now the warning is not an error: the product code has not yet been brought under it everywhere,
-# and a build that stops on it would hide every other result. The tests (tests/CMakeLists.txt files, the
-# stand-in core's tests) turn it off for their own fixtures, which fill tables of cases by position on
-# purpose.
+# The set: -Wall -Wextra -Wshadow. -Wmissing-field-initializers (in -Wextra) is on, and an error with the rest:
+# a product record initialised by position that leaves out a later member is a fault the compiler can see.
+# GCC warns for a designated initialiser that leaves a member out as well (clang only for one by position),
+# so a product record is either initialised with every member named or made with its defaults and then set
+# member by member. The tests (the tests/CMakeLists.txt files, the stand-in core's tests, the fuzz targets)
+# turn it off for their own fixtures, which fill tables of cases by position on purpose. The macOS backend's
+# type check (cmake/cocoa_typecheck.cmake) keeps it on, as the backend's real build on a Mac does.
 #
 # -Wconversion is not in the whole set: the code converts between sizes, file offsets, counts and the C
 # APIs' int and long all over (GLib, libsoup, libarchive, POSIX), and a cast at each place would hide the few
@@ -20,7 +20,7 @@
 option(LUNVAR_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 add_compile_options(-Wall -Wextra -Wshadow)
 if(LUNVAR_WARNINGS_AS_ERRORS AND NOT LUNVAR_SANITIZE)
-  add_compile_options(-Werror -Wno-error=missing-field-initializers)
+  add_compile_options(-Werror)
 endif()
 
 # The parsers of what the update feed, its signature, an archive and the transfer helper's pipe hand over.

@@ -96,7 +96,11 @@ int main(int argc, char** argv) {
     std::printf("  core CPU time       %.1f ms  (for comparison; it answers those requests)\n", core_b - core_a);
     app.request_exit(0);
   });
-  const int rc = app.run(WindowDesc{.label = "main", .visible = false});
+  // The main window, hidden; set member by member, as a designated initialiser would have to name them all.
+  WindowDesc pencere;
+  pencere.label = "main";
+  pencere.visible = false;
+  const int rc = app.run(pencere);
   olcer.join();
   return rc;
 }

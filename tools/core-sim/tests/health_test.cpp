@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <vector>
 
 #include "sim_process.h"
@@ -15,7 +14,10 @@ namespace {
 
 using namespace core_sim_test;
 
-TEST(Saglik, AlanlarVeOrtam) {
+// What the shell and the pages read from the health answer, with the types they accept (anything else reads
+// as a broken core or as no such field), and the `sim` section other tests find the process by. The values
+// themselves are the stand-in's to choose and the scenarios' to set.
+TEST(Saglik, KabukVeSayfalarinOkuduguAlanlar) {
   auto sim = SimSureci::baslat(
       {.argumanlar = {},
        .ortam = {{"MRV_PROFIL", "ayse"}, {"MRV_AGENT_DATA", "/tmp/mrv-veri/ayse"}, {"MRV_VARLIK_DIR", ""}}});
@@ -24,30 +26,72 @@ TEST(Saglik, AlanlarVeOrtam) {
   ASSERT_EQ(y.durum, 200);
   EXPECT_EQ(y.baslik("Content-Type"), "application/json");
   const json s = y.j();
-  ASSERT_TRUE(s.is_object());
-  EXPECT_TRUE(std::regex_match(s["pair_token"].get<std::string>(), std::regex("[0-9a-f]{32}")));
-  // The build's version (the enclosing project's), so the page shows no shell/core mismatch in demos.
+  ASSERT_TRUE(s.is_object()) << y.govde;
+  // The vault page picks its screen from these two; without both booleans it reports a broken core.
+  EXPECT_TRUE(s["configured"].is_boolean());
+  EXPECT_TRUE(s["unlocked"].is_boolean());
+  EXPECT_TRUE(s["web_mode"].is_string());
+  EXPECT_TRUE(s["pencere_one"].is_boolean());
+  // The shell sends it back as X-MRV-Pair; an empty one reads as none.
+  ASSERT_TRUE(s["pair_token"].is_string());
+  EXPECT_FALSE(s["pair_token"].get<std::string>().empty());
+  // The shell compares it with its own and reinstalls on a mismatch: the build's version, so that no test and
+  // no demo beside the shell sees a mixed installation.
   EXPECT_EQ(s["version"], CORE_SIM_SURUM);
-  EXPECT_EQ(s["configured"], true);
-  EXPECT_EQ(s["unlocked"], false);
-  EXPECT_EQ(s["web_mode"], "yerel");
-  EXPECT_EQ(s["profil"], "ayse");
-  EXPECT_EQ(s["pencere_one"], false);
-  EXPECT_EQ(s["uyap"]["open_request"], false);
-  EXPECT_EQ(s["uyap"]["token"], "");
+  ASSERT_TRUE(s["uyap"].is_object());
+  EXPECT_TRUE(s["uyap"]["open_request"].is_boolean());
+  EXPECT_TRUE(s["uyap"]["token"].is_string());
   // No portal in tests, so the shell would open its own default address.
   EXPECT_FALSE(s["uyap"].contains("url"));
+
+  // The environment the shell starts the core with comes back as it was given.
+  EXPECT_EQ(s["profil"], "ayse");
   EXPECT_EQ(s["sim"]["port"], sim->port());
   EXPECT_EQ(s["sim"]["pid"], sim->pid());
   EXPECT_EQ(s["sim"]["MRV_AGENT_DATA"], "/tmp/mrv-veri/ayse");
   // Set but empty is not the same as unset: the shell passes "" when it has no resource folder.
   EXPECT_EQ(s["sim"]["MRV_VARLIK_DIR"], "");
 
+  // The shell's tests wait for the listening line before they talk to the core.
   const std::string hata = sim->stderr_metni();
+  EXPECT_NE(hata.find("dinliyor http://127.0.0.1:" + std::to_string(sim->port())), std::string::npos) << hata;
   EXPECT_NE(hata.find("MRV_PROFIL=\"ayse\""), std::string::npos) << hata;
   EXPECT_NE(hata.find("MRV_VARLIK_DIR=\"\""), std::string::npos) << hata;
-  EXPECT_NE(hata.find("dinliyor http://127.0.0.1:" + std::to_string(sim->port())), std::string::npos);
-  EXPECT_FALSE(sim->stdout_metni().empty());
+}
+
+// A change, made by a scenario or through the core's own endpoints the way the shell makes it, shows in the
+// very next health answer: the shell's watchers and the pages act on the answer that follows their call.
+TEST(Saglik, DegisiklikSonrakiYanittaGorunur) {
+  auto sim = SimSureci::baslat({});
+  ASSERT_NE(sim, nullptr);
+  const std::string pair = sim->saglik()["pair_token"].get<std::string>();
+  const httplib::Headers eslesme = {{"X-MRV-Pair", pair}};
+  struct Adim {
+    const char* ad;
+    const char* yol;
+    json govde;
+    httplib::Headers basliklar;
+    const char* alan;  // a JSON pointer into the health answer
+    json beklenen;
+  };
+  const Adim adimlar[] = {
+      {"senaryo: açık kasa", "/_sim/senaryo", {{"saglik", {{"unlocked", true}}}}, {}, "/unlocked", true},
+      {"kilitleme", "/lock", json::object(), eslesme, "/unlocked", false},
+      {"senaryo: bulut kipi", "/_sim/senaryo", {{"saglik", {{"web_mode", "bulut_sifreli"}}}}, {}, "/web_mode",
+       "bulut_sifreli"},
+      {"denetim: öne getir", "/_sim/saglik", {{"pencere_one", true}}, {}, "/pencere_one", true},
+      {"öne getirme bitti", "/pencere/one-getir/temizle", json::object(), eslesme, "/pencere_one", false},
+      {"senaryo: UYAP penceresi", "/_sim/senaryo", {{"uyap_ac", {{"token", "pencere-1"}}}}, {},
+       "/uyap/open_request", true},
+      {"UYAP isteği kapandı", "/uyap/kapat", json::object(), eslesme, "/uyap/open_request", false},
+  };
+  for (const auto& a : adimlar) {
+    ASSERT_EQ(sim->post(a.yol, a.govde, a.basliklar).durum, 200) << a.ad;
+    const json s = sim->saglik();
+    EXPECT_EQ(s.value(json::json_pointer(a.alan), json()), a.beklenen) << a.ad << ": " << s.dump();
+  }
+  // None of these changes the pairing the shell holds.
+  EXPECT_EQ(sim->saglik()["pair_token"], pair);
 }
 
 TEST(Saglik, ProfilYoksaVarsayilan) {
