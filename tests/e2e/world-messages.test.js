@@ -100,8 +100,11 @@ test('a busy window is refused at once; answers after the window closed harm not
 
   assert.ok((await shell.destroy('mesgul')).ok);
   await shell.waitFor(async () => !(await shell.window('mesgul')), 'the window to close');
-  // The shell goes on: the same label makes a working window again.
+  // The shell goes on: the same label makes a working window again. The first window's "loaded" is still in
+  // the history, so the new window's own is waited for before its page is asked anything.
   await pencere(shell, 'mesgul');
+  await shell.waitFor(async () => (await shell.history()).filter((e) => e.what === 'loaded' && e.label === 'mesgul').length === 2,
+    'the new window\'s page to load');
   await shell.pageReady('mesgul');
   const again = await calistir(shell, 'mesgul', gonder({ yol: '/uyap/mod' }), WORLD);
   assert.equal(again.cevap && again.cevap.status, 200, JSON.stringify(again));

@@ -7,7 +7,7 @@ const path = require('node:path');
 const { spawn } = require('node:child_process');
 const { launchBrowser } = require('../browser/chromium.js');
 const { startMockCore } = require('./helpers/mock-core.js');
-const { readerPage, komutla } = require('./helpers/reader.js');
+const { readerPage, komutla, yoldakiIstekler, yanitlardanSonraIlerle } = require('./helpers/reader.js');
 
 const SIM = path.resolve(__dirname, '../..', process.env.BUILD_DIR || 'build', 'tools/core-sim/core-sim');
 
@@ -17,6 +17,7 @@ let portalAdresi;
 let core;
 let context;
 let page;
+let yolda;
 
 // core-sim serves only the portal here; the reader talks to the mock core.
 function simBaslat() {
@@ -52,6 +53,7 @@ async function ac(yol) {
   core.durum.mod = 'cekim';
   core.durum.kokenler = [portalAdresi];
   ({ context, page } = await readerPage(browser, core, { clock: 'durur' }));
+  yolda = yoldakiIstekler(page);
   const hatalar = [];
   page.on('pageerror', (e) => hatalar.push(e.message));
   await page.goto(portalAdresi + yol, { waitUntil: 'domcontentloaded', timeout: 90000 });
@@ -62,7 +64,9 @@ async function ac(yol) {
 async function raporuBekle(tur, { azamiMs = 10 * 60 * 1000, adim = 1000 } = {}) {
   const once = core.isSonuclari(tur).length;
   for (let gecen = 0; gecen < azamiMs; gecen += adim) {
-    await page.clock.runFor(adim);
+    // The portal's documents and the reader's calls travel for real: the page's clock moves only once they
+    // have arrived, so a loaded machine cannot make a wait run out before its answer.
+    await yanitlardanSonraIlerle(page, yolda, adim, { sabir: 10000 });
     if (core.isSonuclari(tur).length > once) return core.isSonuclari(tur).at(-1).govde.sonuc;
   }
   throw new Error(`${tur} raporu gelmedi`);
